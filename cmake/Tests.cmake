@@ -1,0 +1,44 @@
+# One test binary per folder under tests/ (tests/<name>/*.cpp -> test_<name>).
+# Files under tests/<name>/win32/ need the real Windows API and are built
+# only for Windows, where ctest runs them under Wine.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+
+file(GLOB _common CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/common/*.cpp")
+add_library(hwtestcommon STATIC ${_common} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+target_include_directories(hwtestcommon PUBLIC "${CMAKE_SOURCE_DIR}/tests")
+target_compile_definitions(hwtestcommon PUBLIC HW_SHARED_DIR="${HW_SHARED_DIR}")
+target_link_libraries(hwtestcommon PUBLIC hwcore GTest::gtest GTest::gmock)
+if(WIN32)
+  target_link_libraries(hwtestcommon PUBLIC hwwin32)
+endif()
+
+file(GLOB _dirs LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/*")
+foreach(dir IN LISTS _dirs)
+  get_filename_component(name "${dir}" NAME)
+  if(NOT IS_DIRECTORY "${dir}" OR name STREQUAL "common" OR name STREQUAL "scripts")
+    continue()
+  endif()
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(_use)
+  foreach(f IN LISTS _srcs)
+    if(f MATCHES "/win32/" AND NOT WIN32)
+      continue()
+    endif()
+    list(APPEND _use "${f}")
+  endforeach()
+  if(NOT _use)
+    continue()
+  endif()
+  add_executable(test_${name} ${_use})
+  target_link_libraries(test_${name} PRIVATE hwtestcommon GTest::gtest_main)
+  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endforeach()
+
+# Only the adapters and the windows may see the Windows headers.
+if(NOT WIN32)
+  add_test(NAME windows_headers_confined
+           COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/check-windows-headers.sh" "${CMAKE_SOURCE_DIR}")
+endif()

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine with the prefix of this build tree.
+# The prefix is created on first use; HOME is private so that nothing the
+# program does (shortcuts, desktop files) lands in the real home folder.
+set -euo pipefail
+exe="$1"; shift
+build_dir="${HW_BUILD_DIR:-$(cd "$(dirname "$exe")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)}"
+export WINEPREFIX="${WINEPREFIX:-$build_dir/wineprefix}"
+export HOME="$build_dir/winehome"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}"
+mkdir -p "$HOME"
+# The marker, not system.reg, tells a booted prefix: Wine writes its
+# registry files only some time after the boot.
+if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
+  exec 9>"$build_dir/.wineprefix.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
+    wineboot -i >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.hw-booted"
+  fi
+  flock -u 9
+fi
+exec wine "$exe" "$@"

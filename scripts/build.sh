@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: native, native-asan, native-release or win64.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cfg="${1:?usage: build.sh native|native-asan|native-release|win64 [targets...]}"; shift || true
+bdir="$root/build/$cfg"
+args=(-S "$root" -B "$bdir" -G Ninja)
+case "$cfg" in
+  native)         args+=(-DCMAKE_BUILD_TYPE=Debug) ;;
+  native-asan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON) ;;
+  native-release) args+=(-DCMAKE_BUILD_TYPE=Release -DHW_BENCH=ON) ;;
+  win64)          args+=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake") ;;
+  *) echo "unknown configuration: $cfg" >&2; exit 2 ;;
+esac
+[ -f "$bdir/CMakeCache.txt" ] || cmake "${args[@]}" >/dev/null
+cmake "${args[@]}" >/dev/null
+if [ $# -gt 0 ]; then cmake --build "$bdir" --target "$@"; else cmake --build "$bdir"; fi

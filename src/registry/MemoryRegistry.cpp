@@ -1,0 +1,620 @@
+#include "registry/MemoryRegistry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "shell/Text.h"
+
+namespace hw {
+
+using namespace regstatus;
+
+namespace {
+
+struct Value {
+  std::wstring name;
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;
+};
+
+// Classes sub-keys that the 32-bit view keeps apart under Wow6432Node.
+bool IsRedirectedClassesKey(const std::wstring& name) {
+  static const wchar_t* kNames[] = {L"CLSID", L"Interface", L"TypeLib", L"AppID", L"DirectShow",
+                                    L"Media Type", L"MediaFoundation"};
+  for (const wchar_t* n : kNames)
+    if (IEquals(name, n)) return true;
+  return false;
+}
+
+std::wstring_view UpToNul(std::wstring_view s) {
+  const std::size_t p = s.find(L'\0');
+  return p == std::wstring_view::npos ? s : s.substr(0, p);
+}
+
+// Splits a sub-key path. A leading backslash or an empty part is a bad path;
+// one trailing backslash is allowed, as on Windows.
+RegStatus SplitPath(std::wstring_view path, std::vector<std::wstring>& parts) {
+  parts.clear();
+  path = UpToNul(path);
+  if (path.empty()) return Success;
+  if (path.front() == L'\\') return BadPathName;
+  if (path.back() == L'\\') path.remove_suffix(1);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t p = path.find(L'\\', start);
+    std::wstring_view part = path.substr(start, p == std::wstring_view::npos ? std::wstring_view::npos : p - start);
+    if (part.empty()) return BadPathName;
+    if (Utf16Length(part) > 255) return InvalidParameter;
+    parts.emplace_back(part);
+    if (p == std::wstring_view::npos) break;
+    start = p + 1;
+  }
+  return Success;
+}
+
+// 32-bit view: the physical path of a path below a root.
+std::vector<std::wstring> Redirect32(RegHandle root, std::vector<std::wstring> p) {
+  static const std::wstring kWow = L"Wow6432Node";
+  auto insertAt = [&](std::size_t i) {
+    if (p.size() > i && IEquals(p[i], kWow)) return;
+    p.insert(p.begin() + static_cast<std::ptrdiff_t>(i), kWow);
+  };
+  if (root == HKEY_CLASSES_ROOT_) {
+    if (!p.empty() && IsRedirectedClassesKey(p[0])) insertAt(0);
+  } else if (root == HKEY_LOCAL_MACHINE_) {
+    if (!p.empty() && IEquals(p[0], L"SOFTWARE")) {
+      if (p.size() >= 2 && IEquals(p[1], L"Classes")) {
+        if (p.size() >= 3 && IsRedirectedClassesKey(p[2])) insertAt(2);
+      } else {
+        insertAt(1);
+      }
+    }
+  } else if (root == HKEY_CURRENT_USER_) {
+    if (p.size() >= 3 && IEquals(p[0], L"Software") && IEquals(p[1], L"Classes") && IsRedirectedClassesKey(p[2]))
+      insertAt(2);
+  }
+  return p;
+}
+
+std::uint32_t RightsOf(std::uint32_t access) { return access & ~regaccess::ViewMask; }
+
+}  // namespace
+
+struct MemoryRegistry::Node {
+  std::wstring name;
+  std::map<std::wstring, NodePtr> children;   // by upper-cased name: Windows' enumeration order
+  std::vector<Value> values;                  // insertion order
+  std::uint64_t lastWrite = 0;
+  std::uint32_t allowed = 0xFFFFFFFFu;
+  bool deleted = false;
+
+  int FindValue(std::wstring_view n) const {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (IEquals(values[i].name, n)) return static_cast<int>(i);
+    return -1;
+  }
+  void MarkDeleted() {
+    deleted = true;
+    for (auto& [k, c] : children) c->MarkDeleted();
+  }
+  NodePtr Clone() const {
+    auto n = std::make_shared<Node>();
+    n->name = name;
+    n->values = values;
+    n->lastWrite = lastWrite;
+    for (auto& [k, c] : children) n->children[k] = c->Clone();
+    return n;
+  }
+  std::size_t Count() const {
+    std::size_t total = 1;
+    for (auto& [k, c] : children) total += c->Count();
+    return total;
+  }
+};
+
+struct MemoryRegistry::Handle {
+  RegHandle root = 0;                 // HKEY_CLASSES_ROOT_ for merged-view handles
+  std::vector<std::wstring> path;     // physical path below the root (classes-relative for HKCR)
+  NodePtr node;                       // the key; for HKCR the machine classes key (may be null)
+  NodePtr userNode;                   // HKCR only: the user classes key (may be null)
+  std::uint32_t access = 0;
+  bool Alive() const { return (node && !node->deleted) || (userNode && !userNode->deleted); }
+};
+
+MemoryRegistry::MemoryRegistry() {
+  fHklm = std::make_shared<Node>();
+  fHkcu = std::make_shared<Node>();
+  fHku = std::make_shared<Node>();
+  fHkcc = std::make_shared<Node>();
+  bool c = false;
+  // The keys every Windows registry has and that the views and the merged
+  // classes view hang on.
+  Walk(fHklm, {L"SOFTWARE", L"Classes"}, true, &c);
+  Walk(fHklm, {L"SOFTWARE", L"Wow6432Node"}, true, &c);
+  Walk(fHklm, {L"SOFTWARE", L"Classes", L"Wow6432Node"}, true, &c);
+  Walk(fHklm, {L"SYSTEM"}, true, &c);
+  Walk(fHkcu, {L"Software", L"Classes"}, true, &c);
+  Walk(fHku, {L".DEFAULT"}, true, &c);
+}
+
+MemoryRegistry::~MemoryRegistry() = default;
+
+std::uint64_t MemoryRegistry::Now() const {
+  if (fClock) return fClock();
+  using namespace std::chrono;
+  // FILETIME: 100 ns ticks since 1601-01-01.
+  const auto since1970 = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+  return static_cast<std::uint64_t>(since1970) + 116444736000000000ULL;
+}
+
+void MemoryRegistry::SetClock(std::function<std::uint64_t()> clock) {
+  std::unique_lock lock(fTreeLock);
+  fClock = std::move(clock);
+}
+
+MemoryRegistry::NodePtr MemoryRegistry::RootNode(RegHandle root) const {
+  switch (root) {
+    case HKEY_LOCAL_MACHINE_: return fHklm;
+    case HKEY_CURRENT_USER_: return fHkcu;
+    case HKEY_USERS_: return fHku;
+    case HKEY_CURRENT_CONFIG_: return fHkcc;
+    default: return nullptr;
+  }
+}
+
+MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std::wstring>& parts,
+                                             bool create, bool* created) {
+  NodePtr cur = std::move(from);
+  for (const auto& part : parts) {
+    if (!cur || cur->deleted) return nullptr;
+    const std::wstring key = ToUpper(part);
+    auto it = cur->children.find(key);
+    if (it == cur->children.end()) {
+      if (!create) return nullptr;
+      auto n = std::make_shared<Node>();
+      n->name = part;
+      n->lastWrite = Now();
+      cur->lastWrite = n->lastWrite;
+      it = cur->children.emplace(key, std::move(n)).first;
+      if (created) *created = true;
+    }
+    cur = it->second;
+  }
+  return cur;
+}
+
+bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out) const {
+  if (h == HKEY_CLASSES_ROOT_) {
+    out = Handle{};
+    out.root = h;
+    out.node = fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES");
+    auto sw = fHkcu->children.find(L"SOFTWARE");
+    if (sw != fHkcu->children.end()) {
+      auto cl = sw->second->children.find(L"CLASSES");
+      if (cl != sw->second->children.end()) out.userNode = cl->second;
+    }
+    out.access = regaccess::AllAccess;
+    return true;
+  }
+  if (IsPredefinedRoot(h)) {
+    NodePtr n = RootNode(h);
+    if (!n) return false;
+    out = Handle{};
+    out.root = h;
+    out.node = n;
+    out.access = regaccess::AllAccess;
+    return true;
+  }
+  std::lock_guard lock(fHandleLock);
+  auto it = fHandles.find(h);
+  if (it == fHandles.end()) return false;
+  out = *it->second;
+  return true;
+}
+
+RegHandle MemoryRegistry::NewHandle(Handle h) {
+  std::lock_guard lock(fHandleLock);
+  const RegHandle id = fNextHandle;
+  fNextHandle += 4;
+  fHandles.emplace(id, std::make_unique<Handle>(std::move(h)));
+  return id;
+}
+
+RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std::uint32_t view,
+                                 bool create, std::uint32_t access, Handle& out, bool* created) {
+  Handle base;
+  if (!ResolveHandle(parent, base)) return InvalidHandle;
+  if (!base.Alive()) return KeyDeleted;
+  std::vector<std::wstring> parts;
+  if (RegStatus st = SplitPath(subKey, parts); st != Success) return st;
+
+  std::vector<std::wstring> full = base.path;
+  full.insert(full.end(), parts.begin(), parts.end());
+  const bool redirect = (view & regaccess::Wow64_32Key) != 0 && !(view & regaccess::Wow64_64Key);
+  std::vector<std::wstring> phys = redirect ? Redirect32(base.root, full) : full;
+
+  out = Handle{};
+  out.root = base.root;
+  out.path = phys;
+  out.access = access;
+  bool made = false;
+  if (base.root == HKEY_CLASSES_ROOT_) {
+    NodePtr lm = fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES");
+    NodePtr cu;
+    if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end())
+      if (auto cl = sw->second->children.find(L"CLASSES"); cl != sw->second->children.end()) cu = cl->second;
+    out.node = Walk(lm, phys, false, nullptr);
+    out.userNode = cu ? Walk(cu, phys, false, nullptr) : nullptr;
+    if (!out.node && !out.userNode) {
+      if (!create) return FileNotFound;
+      // New classes keys go to the user's classes when the parent is the
+      // user's own, else to the machine's, as Windows does.
+      std::vector<std::wstring> parentPath(phys.begin(), phys.end() - (phys.empty() ? 0 : 1));
+      NodePtr userParent = cu ? Walk(cu, parentPath, false, nullptr) : nullptr;
+      NodePtr machineParent = Walk(lm, parentPath, false, nullptr);
+      if (userParent && !machineParent)
+        out.userNode = Walk(cu, phys, true, &made);
+      else
+        out.node = Walk(lm, phys, true, &made);
+    }
+    NodePtr effective = out.userNode ? out.userNode : out.node;
+    if (RightsOf(access) & ~effective->allowed) return AccessDenied;
+  } else {
+    NodePtr start = base.node;
+    std::vector<std::wstring> rel = parts;
+    if (redirect && phys != full) { start = RootNode(base.root); rel = phys; }
+    if (!start) return InvalidHandle;
+    out.node = Walk(start, rel, create, &made);
+    if (!out.node) return FileNotFound;
+    if (RightsOf(access) & ~out.node->allowed) return AccessDenied;
+  }
+  if (created) *created = made;
+  return Success;
+}
+
+RegStatus MemoryRegistry::OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
+                                  RegHandle& result) {
+  result = 0;
+  Handle h;
+  RegStatus st;
+  {
+    std::shared_lock lock(fTreeLock);
+    st = Locate(parent, subKey, access & regaccess::ViewMask, false, access, h, nullptr);
+  }
+  if (st != Success) return st;
+  result = NewHandle(std::move(h));
+  return Success;
+}
+
+RegStatus MemoryRegistry::CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
+                                    RegHandle& result, bool* created) {
+  result = 0;
+  Handle h;
+  bool made = false;
+  RegStatus st;
+  {
+    std::unique_lock lock(fTreeLock);
+    st = Locate(parent, subKey, access & regaccess::ViewMask, true, access, h, &made);
+  }
+  if (created) *created = made;
+  if (st != Success) return st;
+  result = NewHandle(std::move(h));
+  return Success;
+}
+
+RegStatus MemoryRegistry::CloseKey(RegHandle key) {
+  if (IsPredefinedRoot(key)) return Success;
+  std::lock_guard lock(fHandleLock);
+  return fHandles.erase(key) ? Success : InvalidHandle;
+}
+
+RegStatus MemoryRegistry::FlushKey(RegHandle key) {
+  Handle h;
+  return ResolveHandle(key, h) ? Success : InvalidHandle;
+}
+
+const MemoryRegistry::Node* MemoryRegistry::ValuesNode(const Handle& h) const {
+  if (h.userNode && !h.userNode->deleted) return h.userNode.get();
+  return h.node && !h.node->deleted ? h.node.get() : nullptr;
+}
+
+MemoryRegistry::Node* MemoryRegistry::WritableValuesNode(const Handle& h) const {
+  return const_cast<Node*>(ValuesNode(h));
+}
+
+namespace {
+// Sub-key names of a handle: for the merged classes view the union of both
+// sides, still in the registry's order.
+template <class NodeT>
+void MergedChildren(const NodeT* a, const NodeT* b, std::vector<const std::wstring*>& out) {
+  out.clear();
+  auto ia = a ? a->children.begin() : decltype(a->children.begin()){};
+  auto ea = a ? a->children.end() : ia;
+  auto ib = b ? b->children.begin() : decltype(b->children.begin()){};
+  auto eb = b ? b->children.end() : ib;
+  while (ia != ea || ib != eb) {
+    if (ib == eb || (ia != ea && ia->first < ib->first)) { out.push_back(&ia->second->name); ++ia; }
+    else if (ia == ea || ib->first < ia->first) { out.push_back(&ib->second->name); ++ib; }
+    else { out.push_back(&ib->second->name); ++ia; ++ib; }
+  }
+}
+}  // namespace
+
+RegStatus MemoryRegistry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
+  info = RegKeyInfo{};
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::shared_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::QueryValue)) return AccessDenied;
+  const Node* vals = ValuesNode(h);
+  const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
+  const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
+  std::vector<const std::wstring*> names;
+  MergedChildren(a, b, names);
+  info.subKeys = static_cast<std::uint32_t>(names.size());
+  for (auto* n : names) info.maxSubKeyLen = std::max<std::uint32_t>(info.maxSubKeyLen, static_cast<std::uint32_t>(Utf16Length(*n)));
+  info.values = static_cast<std::uint32_t>(vals->values.size());
+  for (const auto& v : vals->values) {
+    info.maxValueNameLen = std::max<std::uint32_t>(info.maxValueNameLen, static_cast<std::uint32_t>(Utf16Length(v.name)));
+    info.maxValueLen = std::max<std::uint32_t>(info.maxValueLen, static_cast<std::uint32_t>(v.data.size()));
+  }
+  info.lastWriteTime = std::max(a ? a->lastWrite : 0, b ? b->lastWrite : 0);
+  return Success;
+}
+
+RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) {
+  name.clear();
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::shared_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
+  const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
+  const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
+  if (!b) {
+    if (index >= a->children.size()) return NoMoreItems;
+    auto it = a->children.begin();
+    std::advance(it, index);
+    name = it->second->name;
+    return Success;
+  }
+  std::vector<const std::wstring*> names;
+  MergedChildren(a, b, names);
+  if (index >= names.size()) return NoMoreItems;
+  name = *names[index];
+  return Success;
+}
+
+RegStatus MemoryRegistry::EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) {
+  name.clear();
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::shared_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::QueryValue)) return AccessDenied;
+  const Node* n = ValuesNode(h);
+  if (index >= n->values.size()) return NoMoreItems;
+  name = n->values[index].name;
+  return Success;
+}
+
+RegStatus MemoryRegistry::QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,
+                                     std::uint8_t* data, std::uint32_t* size) {
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::shared_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::QueryValue)) return AccessDenied;
+  const Node* n = ValuesNode(h);
+  const int i = n->FindValue(UpToNul(name));
+  if (i < 0) return FileNotFound;
+  const Value& v = n->values[static_cast<std::size_t>(i)];
+  if (type) *type = v.type;
+  const auto need = static_cast<std::uint32_t>(v.data.size());
+  if (data) {
+    if (!size) return InvalidParameter;
+    if (*size < need) { *size = need; return MoreData; }
+    if (need) std::memcpy(data, v.data.data(), need);
+  }
+  if (size) *size = need;
+  return Success;
+}
+
+RegStatus MemoryRegistry::SetValue(RegHandle key, std::wstring_view name, std::uint32_t type,
+                                   const std::uint8_t* data, std::uint32_t size) {
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::unique_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::SetValue)) return AccessDenied;
+  if (size && !data) return InvalidParameter;
+  name = UpToNul(name);
+  if (Utf16Length(name) > 16383) return InvalidParameter;
+  Node* n = WritableValuesNode(h);
+  const int i = n->FindValue(name);
+  Value* v;
+  if (i < 0) {
+    n->values.push_back(Value{std::wstring(name), 0, {}});
+    v = &n->values.back();
+  } else {
+    v = &n->values[static_cast<std::size_t>(i)];
+  }
+  v->type = type;
+  v->data.assign(data, data + size);
+  n->lastWrite = Now();
+  return Success;
+}
+
+RegStatus MemoryRegistry::DeleteValue(RegHandle key, std::wstring_view name) {
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::unique_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::SetValue)) return AccessDenied;
+  Node* n = WritableValuesNode(h);
+  const int i = n->FindValue(UpToNul(name));
+  if (i < 0) return FileNotFound;
+  n->values.erase(n->values.begin() + i);
+  n->lastWrite = Now();
+  return Success;
+}
+
+RegStatus MemoryRegistry::DeleteTree(RegHandle parent, std::wstring_view subKey, std::uint32_t view) {
+  std::unique_lock lock(fTreeLock);
+  if (UpToNul(subKey).empty()) return InvalidParameter;
+  Handle target;
+  RegStatus st = Locate(parent, subKey, view & regaccess::ViewMask, false, regaccess::Delete, target, nullptr);
+  if (st != Success) return st;
+  // The merged classes view deletes the user's key when there is one, else the machine's.
+  const bool userSide = target.root == HKEY_CLASSES_ROOT_ && target.userNode;
+  NodePtr victim = userSide ? target.userNode : target.node;
+  // Every key of the subtree must allow deletion; the fake refuses as a whole.
+  std::function<bool(const Node&)> deletable = [&](const Node& n) {
+    if (!(n.allowed & regaccess::Delete)) return false;
+    for (auto& [k, c] : n.children)
+      if (!deletable(*c)) return false;
+    return true;
+  };
+  if (!deletable(*victim)) return AccessDenied;
+  std::vector<std::wstring> parentPath(target.path.begin(), target.path.end() - 1);
+  NodePtr parentNode;
+  if (target.root == HKEY_CLASSES_ROOT_) {
+    NodePtr side = userSide ? fHkcu->children.at(L"SOFTWARE")->children.at(L"CLASSES")
+                            : fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES");
+    parentNode = Walk(side, parentPath, false, nullptr);
+  } else {
+    parentNode = Walk(RootNode(target.root), parentPath, false, nullptr);
+  }
+  if (!parentNode) return FileNotFound;
+  victim->MarkDeleted();
+  parentNode->children.erase(ToUpper(target.path.back()));
+  parentNode->lastWrite = Now();
+  return Success;
+}
+
+RegStatus MemoryRegistry::LoadHive(RegHandle root, std::wstring_view subKey, std::wstring_view file) {
+  if (root != HKEY_USERS_ && root != HKEY_LOCAL_MACHINE_) return InvalidParameter;
+  std::unique_lock lock(fTreeLock);
+  if (!fHivePrivilege) return PrivilegeNotHeld;
+  std::vector<std::wstring> parts;
+  if (RegStatus st = SplitPath(subKey, parts); st != Success) return st;
+  if (parts.size() != 1) return InvalidParameter;
+  auto it = fHiveFiles.find(ToUpper(file));
+  if (it == fHiveFiles.end()) return FileNotFound;
+  NodePtr r = RootNode(root);
+  const std::wstring key = ToUpper(parts[0]);
+  if (r->children.count(key)) return AccessDenied;   // the name is taken (already loaded)
+  NodePtr copy = it->second->Clone();
+  copy->name = parts[0];
+  r->children.emplace(key, std::move(copy));
+  return Success;
+}
+
+RegStatus MemoryRegistry::UnloadHive(RegHandle root, std::wstring_view subKey) {
+  if (root != HKEY_USERS_ && root != HKEY_LOCAL_MACHINE_) return InvalidParameter;
+  std::unique_lock lock(fTreeLock);
+  if (!fHivePrivilege) return PrivilegeNotHeld;
+  NodePtr r = RootNode(root);
+  auto it = r->children.find(ToUpper(UpToNul(subKey)));
+  if (it == r->children.end()) return FileNotFound;
+  {
+    // A hive with open handles stays loaded, as on Windows.
+    std::lock_guard hl(fHandleLock);
+    std::function<bool(const Node*, const Node*)> within = [&](const Node* top, const Node* n) {
+      if (top == n) return true;
+      for (auto& [k, c] : top->children)
+        if (within(c.get(), n)) return true;
+      return false;
+    };
+    for (auto& [id, h] : fHandles)
+      if (h->node && within(it->second.get(), h->node.get())) return AccessDenied;
+  }
+  it->second->MarkDeleted();
+  r->children.erase(it);
+  return Success;
+}
+
+RegStatus MemoryRegistry::SaveKey(RegHandle key, std::wstring_view file) {
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::unique_lock lock(fTreeLock);
+  if (!fHivePrivilege) return PrivilegeNotHeld;
+  if (!h.Alive()) return KeyDeleted;
+  const Node* n = ValuesNode(h);
+  fHiveFiles[ToUpper(file)] = n->Clone();
+  return Success;
+}
+
+RegStatus MemoryRegistry::ReplaceKey(RegHandle key, std::wstring_view subKey, std::wstring_view newFile,
+                                     std::wstring_view oldFile) {
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::unique_lock lock(fTreeLock);
+  if (!fHivePrivilege) return PrivilegeNotHeld;
+  auto it = fHiveFiles.find(ToUpper(newFile));
+  if (it == fHiveFiles.end()) return FileNotFound;
+  // Takes effect at the next start on Windows; here the old contents are
+  // kept as the backup file and the new file is consumed.
+  fHiveFiles[ToUpper(oldFile)] = ValuesNode(h)->Clone();
+  fHiveFiles.erase(ToUpper(newFile));
+  return Success;
+}
+
+bool MemoryRegistry::SetAllowedAccess(RegHandle root, std::wstring_view path, std::uint32_t allowed) {
+  std::unique_lock lock(fTreeLock);
+  std::vector<std::wstring> parts;
+  if (SplitPath(path, parts) != Success) return false;
+  NodePtr n;
+  if (root == HKEY_CLASSES_ROOT_) {
+    n = Walk(fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES"), parts, false, nullptr);
+  } else {
+    n = Walk(RootNode(root), parts, false, nullptr);
+  }
+  if (!n) return false;
+  n->allowed = allowed | regaccess::ViewMask;
+  return true;
+}
+
+bool MemoryRegistry::AddHiveFile(std::wstring_view file, MemoryRegistry& source, RegHandle root,
+                                 std::wstring_view path) {
+  Handle h;
+  bool ok = false;
+  {
+    std::shared_lock lock(source.fTreeLock);
+    if (source.Locate(root, path, 0, false, regaccess::Read, h, nullptr) == Success) ok = true;
+  }
+  if (!ok) return false;
+  NodePtr copy;
+  {
+    std::shared_lock lock(source.fTreeLock);
+    copy = source.ValuesNode(h)->Clone();
+  }
+  std::unique_lock lock(fTreeLock);
+  fHiveFiles[ToUpper(file)] = std::move(copy);
+  return true;
+}
+
+bool MemoryRegistry::HasHiveFile(std::wstring_view file) const {
+  std::shared_lock lock(fTreeLock);
+  return fHiveFiles.count(ToUpper(file)) != 0;
+}
+
+void MemoryRegistry::SetHivePrivilege(bool held) {
+  std::unique_lock lock(fTreeLock);
+  fHivePrivilege = held;
+}
+
+std::size_t MemoryRegistry::OpenHandleCount() const {
+  std::lock_guard lock(fHandleLock);
+  return fHandles.size();
+}
+
+std::size_t MemoryRegistry::KeyCount(RegHandle root) const {
+  std::shared_lock lock(fTreeLock);
+  NodePtr n = RootNode(root);
+  return n ? n->Count() - 1 : 0;
+}
+
+}  // namespace hw

@@ -1,0 +1,60 @@
+#pragma once
+// The operating system's registry as the core sees it. Every operation has
+// the meaning and status codes of its advapi32 namesake; the memory registry
+// and the Win32 adapter are both held to that by the contract tests.
+// Thread-safety: implementations allow concurrent calls from several threads.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "registry/RegTypes.h"
+
+namespace hw {
+
+class RegistryPort {
+ public:
+  virtual ~RegistryPort() = default;
+
+  // RegOpenKeyExW. An empty sub-key opens a new handle to `parent` itself.
+  virtual RegStatus OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
+                            RegHandle& result) = 0;
+  // RegCreateKeyExW (non-volatile, no class). `created` tells a new key from an opened one.
+  virtual RegStatus CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
+                              RegHandle& result, bool* created = nullptr) = 0;
+  virtual RegStatus CloseKey(RegHandle key) = 0;
+  virtual RegStatus FlushKey(RegHandle key) = 0;
+  virtual RegStatus QueryInfoKey(RegHandle key, RegKeyInfo& info) = 0;
+  // RegEnumKeyExW / RegEnumValueW: 259 past the last index.
+  virtual RegStatus EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) = 0;
+  virtual RegStatus EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) = 0;
+  // RegQueryValueExW: with data == nullptr only type and size; with a buffer
+  // smaller than the value, 234 and the size needed. Either out pointer may be null.
+  virtual RegStatus QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,
+                               std::uint8_t* data, std::uint32_t* size) = 0;
+  virtual RegStatus SetValue(RegHandle key, std::wstring_view name, std::uint32_t type,
+                             const std::uint8_t* data, std::uint32_t size) = 0;
+  virtual RegStatus DeleteValue(RegHandle key, std::wstring_view name) = 0;
+  // Deletes `subKey` of `parent` with its whole subtree; `view` is 0,
+  // KEY_WOW64_32KEY or KEY_WOW64_64KEY. An empty sub-key is refused (87).
+  virtual RegStatus DeleteTree(RegHandle parent, std::wstring_view subKey, std::uint32_t view) = 0;
+  // Hives: RegLoadKeyW / RegUnLoadKeyW under HKEY_USERS or HKEY_LOCAL_MACHINE,
+  // RegSaveKeyExW (latest format) and RegReplaceKeyW.
+  virtual RegStatus LoadHive(RegHandle root, std::wstring_view subKey, std::wstring_view file) = 0;
+  virtual RegStatus UnloadHive(RegHandle root, std::wstring_view subKey) = 0;
+  virtual RegStatus SaveKey(RegHandle key, std::wstring_view file) = 0;
+  virtual RegStatus ReplaceKey(RegHandle key, std::wstring_view subKey, std::wstring_view newFile,
+                               std::wstring_view oldFile) = 0;
+
+  // Convenience over QueryValue: the whole value in one call.
+  RegStatus ReadValue(RegHandle key, std::wstring_view name, std::uint32_t& type,
+                      std::vector<std::uint8_t>& data);
+};
+
+// The process-wide registry. The entry point installs the Win32 adapter,
+// tests install a memory registry.
+RegistryPort& Registry();
+void SetRegistry(std::shared_ptr<RegistryPort> port);
+std::shared_ptr<RegistryPort> RegistryShared();
+
+}  // namespace hw

@@ -1,0 +1,137 @@
+#include "registry/win32/Win32Registry.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace hw {
+namespace {
+
+HKEY ToHkey(RegHandle h) {
+  // Predefined roots are sign-extended 32-bit values on 64-bit Windows.
+  if (IsPredefinedRoot(h))
+    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(static_cast<ULONG>(h))));
+  return reinterpret_cast<HKEY>(h);
+}
+
+RegHandle FromHkey(HKEY k) { return reinterpret_cast<RegHandle>(k); }
+
+// Win32 wants NUL-terminated names; a name is cut at an embedded NUL, as
+// the API itself would see it.
+std::wstring Z(std::wstring_view s) {
+  const std::size_t p = s.find(L'\0');
+  return std::wstring(p == std::wstring_view::npos ? s : s.substr(0, p));
+}
+
+}  // namespace
+
+RegStatus Win32Registry::OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
+                                 RegHandle& result) {
+  HKEY k = nullptr;
+  const LSTATUS st = RegOpenKeyExW(ToHkey(parent), Z(subKey).c_str(), 0, access, &k);
+  result = st == ERROR_SUCCESS ? FromHkey(k) : 0;
+  return st;
+}
+
+RegStatus Win32Registry::CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
+                                   RegHandle& result, bool* created) {
+  HKEY k = nullptr;
+  DWORD disposition = 0;
+  const LSTATUS st = RegCreateKeyExW(ToHkey(parent), Z(subKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     access, nullptr, &k, &disposition);
+  result = st == ERROR_SUCCESS ? FromHkey(k) : 0;
+  if (created) *created = st == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY;
+  return st;
+}
+
+RegStatus Win32Registry::CloseKey(RegHandle key) {
+  if (IsPredefinedRoot(key)) return ERROR_SUCCESS;
+  return RegCloseKey(ToHkey(key));
+}
+
+RegStatus Win32Registry::FlushKey(RegHandle key) { return RegFlushKey(ToHkey(key)); }
+
+RegStatus Win32Registry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
+  info = RegKeyInfo{};
+  DWORD subKeys = 0, maxSub = 0, values = 0, maxValName = 0, maxData = 0;
+  FILETIME ft{};
+  const LSTATUS st = RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr,
+                                      &values, &maxValName, &maxData, nullptr, &ft);
+  if (st != ERROR_SUCCESS) return st;
+  info.subKeys = subKeys;
+  info.maxSubKeyLen = maxSub;
+  info.values = values;
+  info.maxValueNameLen = maxValName;
+  info.maxValueLen = maxData;
+  info.lastWriteTime = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  return st;
+}
+
+RegStatus Win32Registry::EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) {
+  wchar_t buf[256];
+  DWORD len = 256;
+  const LSTATUS st = RegEnumKeyExW(ToHkey(key), index, buf, &len, nullptr, nullptr, nullptr, nullptr);
+  name.assign(st == ERROR_SUCCESS ? buf : L"", st == ERROR_SUCCESS ? len : 0);
+  return st;
+}
+
+RegStatus Win32Registry::EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) {
+  thread_local std::wstring buf(16384, L'\0');
+  DWORD len = static_cast<DWORD>(buf.size());
+  const LSTATUS st = RegEnumValueW(ToHkey(key), index, buf.data(), &len, nullptr, nullptr, nullptr, nullptr);
+  name.assign(st == ERROR_SUCCESS ? buf.data() : L"", st == ERROR_SUCCESS ? len : 0);
+  return st;
+}
+
+RegStatus Win32Registry::QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,
+                                    std::uint8_t* data, std::uint32_t* size) {
+  DWORD t = 0;
+  DWORD sz = size ? *size : 0;
+  const LSTATUS st = RegQueryValueExW(ToHkey(key), Z(name).c_str(), nullptr, &t, data, size ? &sz : nullptr);
+  if (type) *type = t;
+  if (size) *size = sz;
+  return st;
+}
+
+RegStatus Win32Registry::SetValue(RegHandle key, std::wstring_view name, std::uint32_t type,
+                                  const std::uint8_t* data, std::uint32_t size) {
+  return RegSetValueExW(ToHkey(key), Z(name).c_str(), 0, type, data, size);
+}
+
+RegStatus Win32Registry::DeleteValue(RegHandle key, std::wstring_view name) {
+  return RegDeleteValueW(ToHkey(key), Z(name).c_str());
+}
+
+RegStatus Win32Registry::DeleteTree(RegHandle parent, std::wstring_view subKey, std::uint32_t view) {
+  const std::wstring sub = Z(subKey);
+  if (sub.empty()) return ERROR_INVALID_PARAMETER;
+  // RegDeleteTreeW knows no view: empty the key through a handle opened in
+  // the view, then delete the key itself in that view.
+  HKEY k = nullptr;
+  LSTATUS st = RegOpenKeyExW(ToHkey(parent), sub.c_str(), 0, KEY_ALL_ACCESS | view, &k);
+  if (st != ERROR_SUCCESS) return st;
+  st = RegDeleteTreeW(k, nullptr);
+  RegCloseKey(k);
+  if (st != ERROR_SUCCESS) return st;
+  return RegDeleteKeyExW(ToHkey(parent), sub.c_str(), view, 0);
+}
+
+RegStatus Win32Registry::LoadHive(RegHandle root, std::wstring_view subKey, std::wstring_view file) {
+  return RegLoadKeyW(ToHkey(root), Z(subKey).c_str(), Z(file).c_str());
+}
+
+RegStatus Win32Registry::UnloadHive(RegHandle root, std::wstring_view subKey) {
+  return RegUnLoadKeyW(ToHkey(root), Z(subKey).c_str());
+}
+
+RegStatus Win32Registry::SaveKey(RegHandle key, std::wstring_view file) {
+  return RegSaveKeyExW(ToHkey(key), Z(file).c_str(), nullptr, REG_LATEST_FORMAT);
+}
+
+RegStatus Win32Registry::ReplaceKey(RegHandle key, std::wstring_view subKey, std::wstring_view newFile,
+                                    std::wstring_view oldFile) {
+  const std::wstring sub = Z(subKey);
+  return RegReplaceKeyW(ToHkey(key), sub.empty() ? nullptr : sub.c_str(), Z(newFile).c_str(), Z(oldFile).c_str());
+}
+
+}  // namespace hw

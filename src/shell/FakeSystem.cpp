@@ -1,0 +1,200 @@
+#include "shell/FakeSystem.h"
+
+#include <atomic>
+
+#include "shell/Text.h"
+
+namespace hw {
+namespace {
+
+std::wstring NormPath(std::wstring_view p) {
+  std::wstring s = ToUpper(p);
+  for (auto& c : s)
+    if (c == L'/') c = L'\\';
+  while (s.size() > 3 && s.back() == L'\\') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+FakeSystem::FakeSystem() {
+  SetDrive(L'C', 3, L"\\Device\\HarddiskVolume1");
+  SetEnv(L"SystemRoot", L"C:\\Windows");
+  SetEnv(L"windir", L"C:\\Windows");
+  SetEnv(L"SystemDrive", L"C:");
+  SetEnv(L"ProgramFiles", L"C:\\Program Files");
+  SetEnv(L"ProgramFiles(x86)", L"C:\\Program Files (x86)");
+  SetEnv(L"ProgramW6432", L"C:\\Program Files");
+  SetEnv(L"CommonProgramFiles", L"C:\\Program Files\\Common Files");
+  SetEnv(L"CommonProgramFiles(x86)", L"C:\\Program Files (x86)\\Common Files");
+  SetEnv(L"CommonProgramW6432", L"C:\\Program Files\\Common Files");
+  SetEnv(L"ProgramData", L"C:\\ProgramData");
+  SetEnv(L"USERPROFILE", L"C:\\Users\\User");
+  SetEnv(L"APPDATA", L"C:\\Users\\User\\AppData\\Roaming");
+  SetEnv(L"LOCALAPPDATA", L"C:\\Users\\User\\AppData\\Local");
+  SetEnv(L"TEMP", L"C:\\Users\\User\\AppData\\Local\\Temp");
+  SetEnv(L"TMP", L"C:\\Users\\User\\AppData\\Local\\Temp");
+  SetEnv(L"PUBLIC", L"C:\\Users\\Public");
+  SetEnv(L"ALLUSERSPROFILE", L"C:\\ProgramData");
+  SetEnv(L"USERNAME", L"User");
+  SetEnv(L"COMPUTERNAME", L"PC01");
+  AddFolder(L"C:\\");
+  AddFolder(L"C:\\Windows");
+  AddFolder(L"C:\\Windows\\system32");
+}
+
+void FakeSystem::SetEnv(std::wstring_view name, std::wstring_view value) {
+  std::lock_guard l(fLock);
+  fEnv[ToUpper(name)] = std::wstring(value);
+  fEnvNames[ToUpper(name)] = std::wstring(name);
+}
+
+void FakeSystem::AddFile(std::wstring_view path, std::uint32_t attributes) {
+  std::lock_guard l(fLock);
+  fFiles[NormPath(path)] = attributes;
+}
+
+void FakeSystem::SetFileError(std::wstring_view path, std::uint32_t error) {
+  std::lock_guard l(fLock);
+  fFileErrors[NormPath(path)] = error;
+}
+
+void FakeSystem::SetDrive(wchar_t letter, std::uint32_t driveType, std::wstring_view device) {
+  std::lock_guard l(fLock);
+  fDrives[FoldUpper(letter)] = {driveType, std::wstring(device)};
+}
+
+std::uint32_t FakeSystem::FileAttributes(std::wstring_view path, std::uint32_t* lastError) {
+  std::lock_guard l(fLock);
+  ++fFileQueries;
+  const std::wstring key = NormPath(path);
+  if (auto e = fFileErrors.find(key); e != fFileErrors.end()) {
+    if (lastError) *lastError = e->second;
+    return 0xFFFFFFFFu;
+  }
+  if (auto f = fFiles.find(key); f != fFiles.end()) {
+    if (lastError) *lastError = 0;
+    return f->second;
+  }
+  if (lastError) {
+    // A missing folder on the way gives "path not found", as on Windows.
+    const std::size_t p = key.find_last_of(L'\\');
+    const std::wstring parent = p == std::wstring::npos ? L"" : key.substr(0, p == 2 ? 3 : p);
+    *lastError = (parent.empty() || fFiles.count(parent)) ? 2 : 3;
+  }
+  return 0xFFFFFFFFu;
+}
+
+bool FakeSystem::SetFileAttributes(std::wstring_view path, std::uint32_t attributes) {
+  std::lock_guard l(fLock);
+  auto f = fFiles.find(NormPath(path));
+  if (f == fFiles.end()) return false;
+  f->second = attributes;
+  return true;
+}
+
+std::uint32_t FakeSystem::DriveType(std::wstring_view root) {
+  std::lock_guard l(fLock);
+  if (root.empty()) return 1;
+  auto d = fDrives.find(FoldUpper(root[0]));
+  return d == fDrives.end() ? 1 : d->second.first;   // 1: DRIVE_NO_ROOT_DIR
+}
+
+std::wstring FakeSystem::QueryDosDevice(std::wstring_view drive) {
+  std::lock_guard l(fLock);
+  if (drive.empty()) return L"";
+  auto d = fDrives.find(FoldUpper(drive[0]));
+  return d == fDrives.end() ? L"" : d->second.second;
+}
+
+std::wstring FakeSystem::KnownFolder(std::wstring_view guidText) {
+  std::lock_guard l(fLock);
+  auto f = knownFolders.find(ToUpper(guidText));
+  return f == knownFolders.end() ? L"" : f->second;
+}
+
+std::wstring FakeSystem::SpecialFolder(int csidl) {
+  std::lock_guard l(fLock);
+  auto f = specialFolders.find(csidl);
+  return f == specialFolders.end() ? L"" : f->second;
+}
+
+std::wstring FakeSystem::GetEnv(std::wstring_view name) {
+  std::lock_guard l(fLock);
+  auto e = fEnv.find(ToUpper(name));
+  return e == fEnv.end() ? L"" : e->second;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> FakeSystem::Environment() {
+  std::lock_guard l(fLock);
+  std::vector<std::pair<std::wstring, std::wstring>> out;
+  for (auto& [k, v] : fEnv) out.emplace_back(fEnvNames[k], v);
+  return out;
+}
+
+std::wstring FakeSystem::ExpandEnvironment(std::wstring_view text, bool& fits) {
+  // %NAME% is replaced when NAME is set; unknown names stay as they are.
+  std::wstring out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == L'%') {
+      const std::size_t j = text.find(L'%', i + 1);
+      if (j != std::wstring_view::npos) {
+        const std::wstring value = GetEnv(text.substr(i + 1, j - i - 1));
+        if (!value.empty() || j == i + 1) {
+          out += j == i + 1 ? L"%" : value;
+          if (j == i + 1) { i = j + 1; continue; }
+          i = j + 1;
+          continue;
+        }
+        out.append(text.substr(i, j - i));
+        i = j;
+        continue;
+      }
+    }
+    out.push_back(text[i++]);
+  }
+  fits = Utf16Length(out) < 1024;
+  return out;
+}
+
+std::int64_t FakeSystem::RunHidden(std::wstring_view commandLine, int, std::uint32_t) {
+  {
+    std::lock_guard l(fLock);
+    ranCommands.emplace_back(commandLine);
+  }
+  return onRun ? onRun(commandLine) : -1;
+}
+
+std::int64_t FakeSystem::RunHiddenPumping(std::wstring_view commandLine, int showMode) {
+  return RunHidden(commandLine, showMode, 0xFFFFFFFFu);
+}
+
+bool FakeSystem::EnablePrivilege(std::wstring_view name, bool enable) {
+  std::lock_guard l(fLock);
+  if (enable) enabledPrivileges.emplace_back(name);
+  return true;
+}
+
+bool FakeSystem::ShellOpen(std::wstring_view file, std::wstring_view parameters, std::wstring_view) {
+  std::lock_guard l(fLock);
+  shellOpened.push_back(std::wstring(file) + (parameters.empty() ? L"" : L" " + std::wstring(parameters)));
+  return true;
+}
+
+bool FakeSystem::CreateShortcut(std::wstring_view target, std::wstring_view, std::wstring_view,
+                                std::wstring_view linkFile, std::wstring_view) {
+  std::lock_guard l(fLock);
+  if (linkFile.empty()) return false;
+  shortcuts.emplace_back(linkFile);
+  fFiles[NormPath(linkFile)] = 0x80;
+  (void)target;
+  return true;
+}
+
+void FakeSystem::DebugOutput(std::wstring_view text) {
+  std::lock_guard l(fLock);
+  debugLines.emplace_back(text);
+}
+
+}  // namespace hw

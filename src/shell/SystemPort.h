@@ -1,0 +1,71 @@
+#pragma once
+// What the shell, the scanner and the tuneup engine ask of Windows besides
+// the registry and plain file I/O. Each call has the meaning of the Win32
+// function named beside it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw {
+
+struct OsVersion {
+  bool known = false;            // RtlGetVersion could be called
+  std::uint32_t major = 0, minor = 0, build = 0;
+};
+
+// Processor architectures of GetNativeSystemInfo.
+inline constexpr std::uint16_t kArchIntel = 0, kArchItanium = 6, kArchAmd64 = 9, kArchArm64 = 12;
+
+class SystemPort {
+ public:
+  virtual ~SystemPort() = default;
+
+  // --- Machine and process -------------------------------------------
+  virtual OsVersion Version() = 0;                              // RtlGetVersion
+  virtual bool IsWow64Process(bool& wow64) = 0;                 // false: entry point missing
+  virtual bool NativeArchitecture(std::uint16_t& arch) = 0;     // GetNativeSystemInfo; false: missing
+  virtual bool Is64BitProcess() = 0;                            // this build's own bitness
+  virtual bool IsAdministrator() = 0;                           // token groups hold Administrators
+  virtual std::uint64_t PhysicalMemoryBytes() = 0;              // GlobalMemoryStatusEx
+  virtual std::uint32_t AnsiCodePage() = 0;                     // GetACP
+  virtual std::uint16_t UserUiLanguage() = 0;                   // GetUserDefaultUILanguage
+  virtual void ThousandsAndDecimalSeparators(wchar_t& thousands, wchar_t& decimal) = 0;
+
+  // --- Files beyond plain I/O ------------------------------------------
+  // GetFileAttributesW; 0xFFFFFFFF (INVALID_FILE_ATTRIBUTES) with lastError when absent.
+  virtual std::uint32_t FileAttributes(std::wstring_view path, std::uint32_t* lastError = nullptr) = 0;
+  virtual bool SetFileAttributes(std::wstring_view path, std::uint32_t attributes) = 0;
+  virtual std::uint32_t DriveType(std::wstring_view root) = 0;  // GetDriveTypeW: 0..6
+  virtual std::wstring QueryDosDevice(std::wstring_view drive) = 0;   // "C:" -> "\Device\HarddiskVolume1"
+  virtual bool DisableFsRedirection() = 0;                      // Wow64EnableWow64FsRedirection(FALSE)
+  virtual bool RevertFsRedirection() = 0;
+
+  // --- Folders and environment ------------------------------------------
+  virtual std::wstring KnownFolder(std::wstring_view guidText) = 0;    // SHGetKnownFolderPath
+  virtual std::wstring SpecialFolder(int csidl) = 0;                    // SHGetSpecialFolderLocation
+  virtual std::wstring GetEnv(std::wstring_view name) = 0;              // empty when unset
+  virtual std::vector<std::pair<std::wstring, std::wstring>> Environment() = 0;
+  virtual std::wstring ExpandEnvironment(std::wstring_view text, bool& fits) = 0;   // ExpandEnvironmentStringsW, 1024 chars
+  virtual std::wstring TempFolder() = 0;                                // GetTempPathW, long form
+  virtual std::wstring WindowsFolder() = 0;                             // GetWindowsDirectoryW
+  virtual std::wstring SystemFolder() = 0;                              // GetSystemDirectoryW
+
+  // --- Processes, privileges, shell ---------------------------------------
+  // CreateProcessW hidden; exit code, the wait status when not ended, -1 when it cannot start.
+  virtual std::int64_t RunHidden(std::wstring_view commandLine, int showMode, std::uint32_t timeoutMs) = 0;
+  virtual std::int64_t RunHiddenPumping(std::wstring_view commandLine, int showMode) = 0;
+  virtual bool EnablePrivilege(std::wstring_view name, bool enable) = 0;
+  virtual void TrimWorkingSet() = 0;
+  virtual bool Reboot() = 0;                                             // never called by tests
+  virtual bool ShellOpen(std::wstring_view file, std::wstring_view parameters, std::wstring_view folder) = 0;
+  virtual bool CreateShortcut(std::wstring_view target, std::wstring_view arguments, std::wstring_view workDir,
+                              std::wstring_view linkFile, std::wstring_view icon) = 0;
+  virtual void DebugOutput(std::wstring_view text) = 0;                 // OutputDebugStringW
+};
+
+SystemPort& System();
+void SetSystem(std::shared_ptr<SystemPort> port);
+
+}  // namespace hw

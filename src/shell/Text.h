@@ -1,0 +1,40 @@
+#pragma once
+// Text helpers shared by every subsystem. Case-insensitive comparison of
+// registry names goes through FoldUpper: the registry compares names by
+// their upper-case form, independent of the user's locale.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw {
+
+// Simple upper-case mapping for Latin, Greek and Cyrillic letters; other
+// characters map to themselves.
+wchar_t FoldUpper(wchar_t c);
+wchar_t FoldLower(wchar_t c);
+std::wstring ToUpper(std::wstring_view s);
+std::wstring ToLower(std::wstring_view s);
+bool IEquals(std::wstring_view a, std::wstring_view b);
+int ICompare(std::wstring_view a, std::wstring_view b);   // <0, 0, >0 by upper-case form
+bool IStartsWith(std::wstring_view s, std::wstring_view prefix);
+bool IEndsWith(std::wstring_view s, std::wstring_view suffix);
+bool IContains(std::wstring_view s, std::wstring_view part);
+std::size_t IFind(std::wstring_view s, std::wstring_view part, std::size_t from = 0);
+
+std::wstring Trim(std::wstring_view s);          // blanks and control characters at both ends
+std::vector<std::wstring> Split(std::wstring_view s, wchar_t sep);
+std::wstring ReplaceAll(std::wstring_view s, std::wstring_view from, std::wstring_view to);
+
+// Length of a text in UTF-16 code units (the registry's unit on every platform).
+std::size_t Utf16Length(std::wstring_view s);
+
+// Narrow ASCII to wide; for literals and numbers only.
+std::wstring Widen(std::string_view ascii);
+std::string Narrow(std::wstring_view text);      // non-ASCII becomes '?'
+
+std::wstring HexByte(std::uint8_t b);            // two upper-case digits
+std::wstring HexBytes(const std::uint8_t* data, std::size_t n);   // "0A,FF,10"
+int HexDigit(wchar_t c);                         // -1 when not a hex digit
+
+}  // namespace hw
