@@ -1,22 +1,13 @@
 #include "registry/AccountsPort.h"
 
-#include <atomic>
+#include "shell/PortSlot.h"
 
 namespace hw {
 namespace {
-std::mutex gLock;
-std::shared_ptr<AccountsPort> gPort;
-}  // namespace
-
-AccountsPort& Accounts() {
-  std::lock_guard l(gLock);
-  if (!gPort) gPort = std::make_shared<FakeAccounts>();
-  return *gPort;
+PortSlot<AccountsPort, FakeAccounts> gSlot;
 }
 
-void SetAccounts(std::shared_ptr<AccountsPort> port) {
-  std::lock_guard l(gLock);
-  gPort = std::move(port);
-}
+AccountsPort& Accounts() { return gSlot.Get(); }
+void SetAccounts(std::shared_ptr<AccountsPort> port) { gSlot.Set(std::move(port)); }
 
 }  // namespace hw
