@@ -37,7 +37,7 @@ inline constexpr TText kInformation{L"Translation", L"Information", L"Informatio
 inline constexpr TText kConfirm{L"Translation", L"Confirm", L"Confirm"};
 
 inline constexpr TText kButtonYes{L"GUI", L"ButtonYes", L"Yes"};
-inline constexpr TText kButtonOK{L"GUI", L"ButtonOK", L"OK"};
+inline constexpr TText kButtonOK{L"GUI", L"ButtonOK", L"Ok"};
 inline constexpr TText kButtonNo{L"GUI", L"ButtonNo", L"No"};
 inline constexpr TText kButtonMinimize{L"GUI", L"ButtonMinimize", L"Minimize"};
 inline constexpr TText kButtonMaximize{L"GUI", L"ButtonMaximize", L"Maximize"};
