@@ -1,0 +1,102 @@
+#include "shell/InstallerValues.h"
+
+#include <cstdio>
+#include <random>
+
+#include "registry/OrvaRegistry.h"
+#include "registry/RegHelpers.h"
+#include "shell/Text.h"
+
+namespace hw {
+namespace {
+
+struct Address {
+  const wchar_t* value;
+  const wchar_t* builtIn;
+};
+
+// The built-in addresses; the installer's values may replace each one.
+constexpr Address kAddresses[] = {
+    {L"HomeURL", L"https://www.hivewarden.com/"},
+    {L"SupportURL", L"https://www.hivewarden.com/support/"},
+    {L"HelpUrl", L"https://www.hivewarden.com/help/"},
+    {L"ContactUrl", L"mailto:support@hivewarden.com"},
+    {L"UpdateURL", L"https://update.hivewarden.com/"},
+    {L"EULA", L"https://www.hivewarden.com/eula/"},
+    {L"Privacy Policy", L"https://www.hivewarden.com/privacy/"},
+    {L"Uninstall Instruction", L"https://www.hivewarden.com/uninstall/"},
+};
+
+bool IsAcceptedAddress(std::wstring_view text) {
+  return IContains(text, L"http://") || IContains(text, L"https://") || IContains(text, L"mailto");
+}
+
+bool ReadHklmString(std::wstring_view key, std::wstring_view name, std::uint32_t access, std::wstring& out) {
+  TOrvaRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE_);
+  reg.SetAccess(access);
+  if (!reg.OpenKey(key, false) || !reg.ValueExists(name)) return false;
+  out = reg.ReadString(name);
+  return !out.empty();
+}
+
+}  // namespace
+
+bool ReadIsJP() {
+  for (const wchar_t* key : {kProgramKey, kProgramKeyWow})
+    if (RegReadIntegerDef(HKEY_LOCAL_MACHINE_, key, L"IsJP", true, 0) == 1) return true;
+  return false;
+}
+
+std::wstring ReadUrlFromRegistry(std::wstring_view key, std::wstring_view valueName, std::wstring_view def) {
+  std::wstring text;
+  if (!ReadHklmString(key, valueName, regaccess::Read, text))
+    ReadHklmString(key, valueName, regaccess::Read | regaccess::Wow64_64Key, text);
+  return IsAcceptedAddress(text) ? text : std::wstring(def);
+}
+
+std::wstring BuiltInAddress(std::wstring_view valueName) {
+  for (const auto& a : kAddresses)
+    if (IEquals(a.value, valueName)) return a.builtIn;
+  return {};
+}
+
+std::wstring ProgramAddress(std::wstring_view valueName) {
+  return ReadUrlFromRegistry(kProgramKey, valueName, BuiltInAddress(valueName));
+}
+
+std::wstring NewGuidText() {
+  static thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::uint64_t hi = engine(), lo = engine();
+  hi = (hi & ~0xF000ull) | 0x4000ull;                       // version 4
+  lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;   // RFC 4122 variant
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%04X-%012llX}", static_cast<unsigned>(hi >> 32),
+                static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
+                static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
+  return Widen(buf);
+}
+
+std::wstring GetOrCreateSetupGuid() {
+  {
+    TOrvaRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER_);
+    reg.SetAccess(RegAccessFor(kSetupGuidKey, true));
+    if (reg.OpenKey(kSetupGuidKey, false)) {
+      std::wstring guid = reg.ReadString(L"guid");
+      if (!guid.empty()) return guid;
+    }
+  }
+  const std::wstring guid = NewGuidText();
+  try {
+    TOrvaRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER_);
+    reg.SetAccess(RegAccessFor(kSetupGuidKey, false));
+    if (reg.OpenKey(kSetupGuidKey, true)) reg.WriteString(L"guid", guid);
+  } catch (const ERegistryException&) {
+    // Kept for this run only; the next start tries again.
+  }
+  return guid;
+}
+
+}  // namespace hw
