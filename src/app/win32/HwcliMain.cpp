@@ -1,5 +1,6 @@
 // hwcli.exe: scans the registry from the console through the scanner facade.
 #include <windows.h>
+#include <objbase.h>
 
 #include <filesystem>
 #include <fstream>
