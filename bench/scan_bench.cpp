@@ -192,7 +192,7 @@ void RunFullScan(TRegScanner& s) {
   for (int i = 0; i < kScanTypeCount; ++i) s.AddScanType(static_cast<TScanType>(i));
   s.SetCategoryRunner([](TRegScanner& sc, TScanType id) {
     RunCategoryBlock(sc, id);
-    if (id != _ACTIVEX) return;
+    if (id != _ACTIVEX || sc.Aborted()) return;
     std::vector<std::wstring> top;
     RegSubKeyNames(HKEY_CLASSES_ROOT_, L"", top);
     for (const auto& k : top) {
