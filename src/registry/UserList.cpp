@@ -20,6 +20,7 @@ std::wstring gCurrentUserName;
 
 std::vector<TUserInfo>& UserList() { return gUsers; }
 const std::wstring& CurrentUserName() { return gCurrentUserName; }
+void SetCurrentUserName(std::wstring name) { gCurrentUserName = std::move(name); }
 
 void ClearUserList() { gUsers.clear(); }
 

@@ -17,6 +17,8 @@ struct TUserInfo {
 // The process-wide list. Filled on the main thread; a scan only reads it.
 std::vector<TUserInfo>& UserList();
 const std::wstring& CurrentUserName();
+// For tests and callers that know the logon name without the accounts port.
+void SetCurrentUserName(std::wstring name);
 
 void LoadUserList();
 void ClearUserList();
