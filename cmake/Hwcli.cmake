@@ -18,3 +18,8 @@ function(_hw_link_hwcli_tests)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _hw_link_hwcli_tests)
+
+if(WIN32 AND HW_TESTS)
+  add_test(NAME hwcli_wine COMMAND bash "${CMAKE_SOURCE_DIR}/tests/hwcli/wine-scan.sh" $<TARGET_FILE:hwcli>)
+  set_tests_properties(hwcli_wine PROPERTIES TIMEOUT 600)
+endif()

@@ -1,6 +1,7 @@
 // hwcli.exe: scans and cleans the registry from the console through the
 // scanner and cleaner facades, and restores a clean's backup.
 #include <windows.h>
+#include <objbase.h>
 
 #include <filesystem>
 #include <fstream>

@@ -5,6 +5,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+// The port names its call after the Win32 function, which the headers rename.
+#undef QueryDosDevice
+
 namespace hw {
 
 OsVersion HwcliSystem::Version() {
