@@ -1,4 +1,5 @@
-// hwcli.exe: scans the registry from the console through the scanner facade.
+// hwcli.exe: scans and cleans the registry from the console through the
+// scanner and cleaner facades, and restores a clean's backup.
 #include <windows.h>
 #include <objbase.h>
 
@@ -8,7 +9,9 @@
 #include <memory>
 
 #include "app/hwcli/HwcliCore.h"
-#include "app/win32/HwcliSystem.h"
+#include "app/hwcli/HwcliClean.h"
+#include "app/win32/HwcliProcess.h"
+#include "cleaner/CleanerFacade.h"
 #include "registry/UserList.h"
 #include "registry/win32/Win32Registry.h"
 #include "scanner/EnvironmentStrings.h"
@@ -27,7 +30,7 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
 
 void InstallPorts() {
   hw::SetRegistry(std::make_shared<hw::Win32Registry>());
-  auto sys = std::make_shared<hw::HwcliSystem>();
+  auto sys = std::make_shared<hw::HwcliProcessSystem>();
   hw::SetSystem(sys);
   hw::SystemFlags f;
   bool wow = false;
@@ -53,35 +56,49 @@ void InstallPorts() {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> args(argv + 1, argv + argc);
-  hw::cli::TCliOptions options;
+  hw::cli::TCliRequest request;
   std::wstring error;
-  if (!hw::cli::ParseArgs(args, options, error)) {
-    std::wcerr << error << L"\n" << hw::cli::Usage() << L"\n";
+  if (!hw::cli::ParseCommand(args, request, error)) {
+    std::wcerr << error << L"\n" << hw::cli::CommandUsage() << L"\n";
     return 2;
   }
+  const hw::cli::TCliOptions& options = request.scan;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   InstallPorts();
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
-  const bool jsonToStdout = options.json && options.jsonTarget == L"-";
-  std::ostream& human = jsonToStdout ? std::cerr : std::cout;
-  const hw::cli::TCliResult result = hw::cli::RunScan(options, std::cerr);
-  hw::cli::WriteText(result, human);
   int rc = 0;
-  if (options.json) {
-    if (jsonToStdout) {
-      hw::cli::WriteJson(result, options.level, std::cout);
-    } else {
-      std::ofstream file(std::filesystem::path(options.jsonTarget), std::ios::binary);
-      hw::cli::WriteJson(result, options.level, file);
-      file.close();
-      if (!file) {
-        std::wcerr << L"cannot write " << options.jsonTarget << L"\n";
-        rc = 1;
+  if (request.command == hw::cli::TCliCommand::Restore) {
+    rc = hw::cli::RunRestore(request.restoreFile, std::cout);
+  } else if (request.command == hw::cli::TCliCommand::Clean) {
+    const hw::cli::TCliCleanResult result = hw::cli::RunClean(request, std::cerr);
+    hw::cli::WriteText(result.scan, std::cout);
+    rc = hw::cli::WriteCleanText(result, std::cout);
+  } else {
+    const bool jsonToStdout = options.json && options.jsonTarget == L"-";
+    std::ostream& human = jsonToStdout ? std::cerr : std::cout;
+    const hw::cli::TCliResult result = hw::cli::RunScan(options, std::cerr);
+    hw::cli::WriteText(result, human);
+    if (options.json) {
+      if (jsonToStdout) {
+        hw::cli::WriteJson(result, options.level, std::cout);
+      } else {
+        std::ofstream file(std::filesystem::path(options.jsonTarget), std::ios::binary);
+        hw::cli::WriteJson(result, options.level, file);
+        file.close();
+        if (!file) {
+          std::wcerr << L"cannot write " << options.jsonTarget << L"\n";
+          rc = 1;
+        }
       }
+    }
+    if (!request.reportFile.empty() && !hw::cli::WriteReport(result, request.reportFile, error)) {
+      std::wcerr << error << L"\n";
+      rc = 1;
     }
   }
   std::cout.flush();
+  hw::FreeCleaner();
   hw::FreeScanner();
   hw::ClearEnvironmentStrings();
   CoUninitialize();

@@ -1,0 +1,142 @@
+#include "app/hwcli/HwcliClean.h"
+
+#include "cleaner/CleanerFacade.h"
+#include "cleaner/RestoreBackup.h"
+#include "cleaner/ScanReport.h"
+#include "registry/RegPaths.h"
+#include "shell/Codec.h"
+#include "shell/SystemPort.h"
+#include "shell/Text.h"
+
+namespace hw::cli {
+namespace {
+
+constexpr int kCsidlAppData = 0x1A;
+
+std::string Utf8(std::wstring_view s) { return ToUtf8(s); }
+
+}  // namespace
+
+std::wstring CommandUsage() {
+  return Usage() + L" [--report FILE]\n"
+         L"       hwcli clean [--all] [--level safe|normal|deep] [--category N|Section ...]"
+         L" [--backup-dir DIR] [--data-dir DIR]\n"
+         L"       hwcli restore FILE.reg\n"
+         L"exit codes: 0 done, 1 entries left or restore failed, 2 usage, 3 no backup (nothing removed)";
+}
+
+bool ParseCommand(const std::vector<std::wstring>& args, TCliRequest& r, std::wstring& error) {
+  r = TCliRequest{};
+  if (args.empty()) return error = L"no command given", false;
+  if (args[0] == L"restore") {
+    if (args.size() != 2 || args[1].starts_with(L"--")) return error = L"restore needs one registration file", false;
+    r.command = TCliCommand::Restore;
+    r.restoreFile = args[1];
+    return true;
+  }
+  const bool clean = args[0] == L"clean";
+  if (!clean && args[0] != L"scan") return error = L"unknown command: " + args[0], false;
+  r.command = clean ? TCliCommand::Clean : TCliCommand::Scan;
+  // Options of these commands are taken out; the rest are the scan's own.
+  std::vector<std::wstring> rest{L"scan"};
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::wstring& a = args[i];
+    const bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with(L"--");
+    auto take = [&](std::wstring& into) {
+      if (!hasValue) return error = a + L" needs a value", false;
+      into = args[++i];
+      return true;
+    };
+    if (!clean && a == L"--report") {
+      if (!take(r.reportFile)) return false;
+    } else if (clean && a == L"--all") {
+      r.all = true;
+    } else if (clean && a == L"--backup-dir") {
+      if (!take(r.backupDir)) return false;
+    } else if (clean && a == L"--data-dir") {
+      if (!take(r.dataDir)) return false;
+    } else if (clean && a == L"--json") {
+      return error = L"--json belongs to scan", false;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  return ParseArgs(rest, r.scan, error);
+}
+
+std::wstring DefaultDataFolder() {
+  const std::wstring appData = System().SpecialFolder(kCsidlAppData);
+  return appData.empty() ? L"" : AddTrailingBackslash(appData) + L"Hivewarden\\";
+}
+
+std::wstring DefaultBackupFolder() {
+  const std::wstring data = DefaultDataFolder();
+  return data.empty() ? L"" : data + L"Backup\\";
+}
+
+bool WriteReport(const TCliResult& result, const std::wstring& file, std::wstring& error) {
+  std::vector<TReportCategory> categories;
+  for (const TCliCategory& c : result.categories) {
+    TReportCategory rc{c.caption, {}};
+    for (const TResultData& r : result.results)
+      if (r.ScanSection == c.id) rc.Entries.push_back(&r);
+    categories.push_back(std::move(rc));
+  }
+  return WriteScanReport(file, categories, error);
+}
+
+TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress) {
+  TCliCleanResult out;
+  out.scan = RunScan(request.scan, progress);
+  if (out.scan.aborted) return out;
+  std::vector<const TResultData*> entries;
+  for (TResultData& r : out.scan.results) {
+    if (request.all) r.Checked = true;
+    entries.push_back(&r);
+  }
+  const std::wstring data = request.dataDir.empty() ? DefaultDataFolder() : request.dataDir;
+  const std::wstring backup = request.backupDir.empty() ? DefaultBackupFolder() : request.backupDir;
+  if (!SetupCleaner(0, data, backup, true, true, entries)) return out;
+  out.started = RunCleaner();
+  WaitForCleaner();
+  if (!out.started) return out;
+  out.backupPath = GetCleanBackupPath();
+  out.backupError = GetCleanBackupError();
+  out.info = GetCleanInfo();
+  GetCleanFailures(out.failures);
+  return out;
+}
+
+int WriteCleanText(const TCliCleanResult& r, std::ostream& out) {
+  if (r.scan.aborted) {
+    out << "Scan aborted: nothing was cleaned\n";
+    return kExitFailures;
+  }
+  if (!r.started) {
+    out << "The cleaner is busy: nothing was cleaned\n";
+    return kExitFailures;
+  }
+  if (!r.backupError.empty()) {
+    out << "Nothing was removed: " << Utf8(r.backupError) << "\n";
+    return kExitNoBackup;
+  }
+  out << "Backup: " << Utf8(r.backupPath) << "\n"
+      << "Entries handled: " << r.info.TotalKeys << "\n"
+      << "Removed, safe: " << r.info.SafeKeys << "\n"
+      << "Removed, not safe: " << r.info.UnSafeKeys << "\n"
+      << "Failed: " << r.info.FailRemove << "\n";
+  for (const std::wstring& f : r.failures) out << "  " << Utf8(f) << "\n";
+  return r.info.FailRemove ? kExitFailures : 0;
+}
+
+int RunRestore(const std::wstring& file, std::ostream& out) {
+  const TRestoreResult r = RestoreRegBackup(file);
+  if (!r.ok) {
+    out << "Restore failed: " << Utf8(r.error) << "\n";
+    return kExitFailures;
+  }
+  out << "Restored " << r.keys << " keys and " << r.values << " values from " << Utf8(file) << "\n";
+  return 0;
+}
+
+}  // namespace hw::cli

@@ -1,0 +1,250 @@
+#include "cleaner/RegCleaner.h"
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "cleaner/BackupCheck.h"
+#include "cleaner/BackupPlan.h"
+#include "cleaner/ErrorLog.h"
+#include "registry/RegFileWriter.h"
+#include "registry/RegHelpers.h"
+#include "registry/RegPaths.h"
+#include "shell/FileSystemPort.h"
+#include "shell/SystemMessage.h"
+#include "shell/SystemPort.h"
+
+namespace hw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+constexpr std::uint32_t kNormalFileAttribute = 0x80;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Worker
+
+void TCleanThread::Start(TRegCleaner& owner) {
+  auto* t = new TCleanThread(owner);
+  {
+    std::lock_guard l(owner.fWorkerLock);
+    owner.fWorkerRunning = true;
+  }
+  try {
+    std::thread([t] {
+      t->Run();
+      delete t;
+    }).detach();
+  } catch (...) {
+    delete t;
+    std::lock_guard l(owner.fWorkerLock);
+    owner.fWorkerRunning = false;
+    owner.fWorkerDone.notify_all();
+    throw;
+  }
+}
+
+void TCleanThread::Run() {
+  TRegCleaner& o = *Owner;
+  o.RunSteps();
+  // Nothing of the owner may be touched after this: it may be destroyed at once.
+  std::lock_guard l(o.fWorkerLock);
+  o.fWorkerRunning = false;
+  o.fWorkerDone.notify_all();
+}
+
+// ---------------------------------------------------------------------------
+// Cleaner
+
+TRegCleaner::TRegCleaner() : fClock(LocalStampNow) {}
+
+TRegCleaner::~TRegCleaner() { WaitForWorker(); }
+
+void TRegCleaner::WaitForWorker() {
+  std::unique_lock l(fWorkerLock);
+  fWorkerDone.wait(l, [this] { return !fWorkerRunning; });
+}
+
+void TRegCleaner::Notify(std::uintptr_t what, std::intptr_t lParam) {
+  Messenger().Send(fParWin, notice::kCleaner, what, lParam);
+}
+
+void TRegCleaner::Execute() {
+  fCurProcessCount = 0;
+  fDelInfo = TCleanKeyInfo{};
+  fBackupError.clear();
+  fTimings = TCleanTimings{};
+  if (!fAppPath.empty() && fAppPath.back() != L'\\') fAppPath += L'\\';
+  fBusy = true;
+  Notify(notice::kCleanStarted, 0);
+  if (fThreaded) {
+    try {
+      TCleanThread::Start(*this);
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the clean runs here instead.
+    }
+  }
+  RunSteps();
+}
+
+void TRegCleaner::RunSteps() {
+  bool mayRemove = true;
+  if (fCreateData) {
+    try {
+      mayRemove = BackupStep();
+    } catch (const std::exception& e) {
+      fBackupError = L"The backup failed: " + std::wstring(e.what(), e.what() + std::char_traits<char>::length(e.what()));
+      mayRemove = false;
+    } catch (...) {
+      fBackupError = L"The backup failed.";
+      mayRemove = false;
+    }
+    if (!mayRemove) fFileName.clear();
+  } else {
+    fFileName.clear();
+  }
+  if (mayRemove) RemovalStep();
+  fBusy = false;
+  Notify(notice::kCleanEnded, 0);
+}
+
+bool TRegCleaner::BackupStep() {
+  fDelAction = daBack;
+  Notify(notice::kCleanStep, daBack);
+  fFileName.clear();
+  FileSystemPort& fs = FileSystem();
+  if (fBackupPath.empty()) {
+    fBackupError = L"No backup folder is set.";
+    return false;
+  }
+  if (!fs.IsDirectory(fBackupPath) && (!fs.CreateDirectories(fBackupPath) || !fs.IsDirectory(fBackupPath))) {
+    fBackupError = L"The backup folder cannot be created: " + fBackupPath;
+    return false;
+  }
+  const std::wstring base = BackupBaseName(GetRegistryComputerName(), fClock());
+  const std::wstring file = fBackupPath + base + L".reg";
+  if (fs.Exists(file)) {
+    System().SetFileAttributes(file, kNormalFileAttribute);
+    std::uint32_t err = 0;
+    if (!fs.DeleteFile(file, &err)) {
+      fBackupError = L"The old backup file cannot be deleted: " + file + L" (" +
+                     SystemMessage(static_cast<std::int32_t>(err)) + L")";
+      return false;
+    }
+  }
+  if (!WriteBackup(file)) return false;
+  fFileName = base;
+  return true;
+}
+
+bool TRegCleaner::WriteBackup(const std::wstring& file) {
+  const auto start = Clock::now();
+  const std::vector<TBackupRoot> plan = GroupForBackup(fEntriesList, &fCurEntry);
+  TBackupExpectation expected;
+  std::wstring problem;
+  bool any = false;
+  // Each key is read for the comparison just before it is exported, so
+  // the two see the same registry unless another program changes it.
+  for (const TBackupRoot& r : plan) {
+    for (const TBackupKey& k : r.keys) {
+      if (problem.empty()) expected.Capture(r.root, k, problem);
+      ExportRegKey(r.root, k.path, k.wholeKey ? nullptr : &k.values, file, true);
+      any = true;
+    }
+  }
+  std::uint32_t err = 0;
+  const bool written = any ? ExportRegKey(0, L"", nullptr, file, false, &err) : TRegExportDocument().WriteTo(file, &err);
+  fTimings.backup = Seconds(start);
+  if (!written) {
+    fBackupError = L"The backup file cannot be written: " + file + L" (" +
+                   SystemMessage(static_cast<std::int32_t>(err ? err : 29)) + L")";
+    return false;
+  }
+  const auto verifyStart = Clock::now();
+  RegFileParse parse;
+  if (problem.empty() && ReadBackBackup(file, parse, problem)) problem = expected.FindMissing(TRegFileContent(parse));
+  fTimings.verify = Seconds(verifyStart);
+  if (!problem.empty()) {
+    fBackupError = L"The backup could not be verified: " + problem;
+    FileSystem().DeleteFile(file);   // incomplete: it must not pass for a backup of this clean
+    return false;
+  }
+  return true;
+}
+
+void TRegCleaner::RemovalStep() {
+  const auto start = Clock::now();
+  fDelAction = daClean;
+  FFailList.clear();
+  Notify(notice::kCleanStep, daClean);
+  TErrorLog log(fAppPath + std::wstring(kErrorLogName));
+  for (auto it = fEntriesList.rbegin(); it != fEntriesList.rend(); ++it) {
+    const TResultData* e = *it;
+    if (!e || !e->Checked) continue;
+    fCurEntry = e->RegData;
+    fCurProcessCount.fetch_add(1, std::memory_order_relaxed);
+    ++fDelInfo.TotalKeys;
+    const TRegData& d = e->RegData;
+    const std::wstring path = RootKeyName(d.root) + L"\\" + d.key;
+    const bool isValue = d.RemoveType == ttRegValue;
+    bool removed = false;
+    try {
+      removed = RemoveEntry(d);
+    } catch (...) {
+      removed = false;   // this entry only; the walk goes on
+    }
+    if (removed) {
+      ++(e->SafeToFix ? fDelInfo.SafeKeys : fDelInfo.UnSafeKeys);
+      continue;
+    }
+    ++fDelInfo.FailRemove;
+    const std::wstring valuePath = path + L"\\" + d.value;
+    DebugOutText(L"fail to delete: " + (isValue ? valuePath : path));
+    FFailList.push_back(isValue && !d.value.empty() ? valuePath : path);
+    log.Append(isValue ? valuePath : path, isValue ? kRemoveValueFailed : kRemoveKeyFailed, 0, fClock());
+  }
+  fTimings.removal = Seconds(start);
+}
+
+bool TRegCleaner::RemoveEntry(const TRegData& d) {
+  RegistryPort& reg = Registry();
+  const std::wstring key = TrimKeyPath(d.key);
+  const std::uint32_t access = RegAccessFor(key, false);
+  RegHandle h = 0;
+  if (d.RemoveType == ttRegKey) {
+    const std::size_t cut = key.rfind(L'\\');
+    const std::wstring parent = cut == std::wstring::npos ? L"" : key.substr(0, cut);
+    const std::wstring last = cut == std::wstring::npos ? key : key.substr(cut + 1);
+    RegStatus st = reg.OpenKey(d.root, parent, access, h);
+    if (st == 0) {
+      st = reg.DeleteTree(h, last, access & regaccess::ViewMask);
+      reg.CloseKey(h);
+    }
+    if (st == 0) return true;
+    const RegStatus check = reg.OpenKey(d.root, key, RegAccessFor(key, true), h);
+    if (check == 0) {
+      reg.CloseKey(h);
+      return false;
+    }
+    return check != regstatus::AccessDenied;
+  }
+  if (d.RemoveType != ttRegValue) return false;
+  RegStatus st = reg.OpenKey(d.root, key, access, h);
+  if (st == 0) {
+    st = reg.DeleteValue(h, d.value);
+    reg.CloseKey(h);
+  }
+  if (st == 0) return true;
+  const RegStatus check = reg.OpenKey(d.root, key, RegAccessFor(key, true), h);
+  if (check != 0) return check != regstatus::AccessDenied;
+  std::uint32_t type = 0;
+  const RegStatus vs = reg.QueryValue(h, d.value, &type, nullptr, nullptr);
+  reg.CloseKey(h);
+  return vs == regstatus::FileNotFound;
+}
+
+}  // namespace hw
