@@ -206,9 +206,9 @@ std::wstring FakeSystem::ExpandEnvironment(std::wstring_view text, bool& fits) {
           i = j + 1;
           continue;
         }
-        // Unknown (or empty) name: kept, and its closing "%" may open the next name.
-        out.append(text.substr(i, j - i));
-        i = j;
+        // An unknown (or empty) name is kept with both its "%" signs.
+        out.append(text.substr(i, j - i + 1));
+        i = j + 1;
         continue;
       }
     }

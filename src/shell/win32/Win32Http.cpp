@@ -58,6 +58,9 @@ bool Win32Http::Send(const HttpRequest& request, HttpResponse& response) {
   Internet req{WinHttpOpenRequest(connection.h, request.method.c_str(), path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                   WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0)};
   if (!req.h) return Fail(response);
+  // The wait for the answer's first line has its own time-out (infinite in some implementations).
+  DWORD responseTimeout = request.timeoutMs;
+  WinHttpSetOption(req.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
   std::wstring headers;
   for (const auto& h : request.headers) headers += h + L"\r\n";
   auto* body = request.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data());
