@@ -12,6 +12,7 @@ namespace {
 
 struct Work {
   const wchar_t* pattern;
+  const wchar_t* stdPattern;   // the same for ECMAScript, which wants literal braces escaped
   std::vector<std::wstring> texts;
 };
 
@@ -28,10 +29,11 @@ const std::vector<std::wstring>& Texts() {
 }
 
 const Work kWork[] = {
-    {L"{\\w{8}-\\w{4}-\\w{4}-\\w{4}-\\w{12}}", Texts()},
-    {L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w*)[ |\\/\\,\\;\\\\]?", Texts()},
-    {L"^\\w:\\\\.*", Texts()},
-    {L"[\\/\\*\\?\"\"<>\\|\\^]", Texts()},
+    {L"{\\w{8}-\\w{4}-\\w{4}-\\w{4}-\\w{12}}", L"\\{\\w{8}-\\w{4}-\\w{4}-\\w{4}-\\w{12}\\}", Texts()},
+    {L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w*)[ |\\/\\,\\;\\\\]?",
+     L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+?\\.\\w*?)[ |\\/\\,\\;\\\\]??", Texts()},
+    {L"^\\w:\\\\.*", L"^\\w:\\\\.*?", Texts()},
+    {L"[\\/\\*\\?\"\"<>\\|\\^]", L"[\\/\\*\\?\"\"<>\\|\\^]", Texts()},
 };
 
 void BM_OwnEngine(benchmark::State& state) {
@@ -46,9 +48,7 @@ void BM_OwnEngine(benchmark::State& state) {
 
 void BM_StdWregex(benchmark::State& state) {
   const Work& w = kWork[state.range(0)];
-  // ECMAScript has no lazy default; "+?" and "*?" give the same matches here.
-  std::wstring p = w.pattern;
-  const std::wregex re(p, std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
+  const std::wregex re(w.stdPattern, std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
   std::size_t hits = 0;
   for (auto _ : state)
     for (const auto& t : w.texts) hits += std::regex_search(t, re);

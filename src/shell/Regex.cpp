@@ -41,8 +41,13 @@ class Matcher {
     slots.assign(fP.slotCount, -1);
     const std::size_t lastStart = fP.anchoredStart ? 0 : n;
     for (std::size_t start = 0; start <= lastStart; ++start) {
-      if (fP.firstChar && start < n && !SameFolded(fText[start], fP.firstChar)) continue;
-      if (fP.firstChar && start >= n) break;
+      // Skip start positions where the first character cannot match.
+      if (fP.firstChar || fP.firstClass >= 0) {
+        if (start >= n) break;
+        if (fP.firstChar ? !SameFolded(fText[start], fP.firstChar)
+                         : !fP.classes[static_cast<std::size_t>(fP.firstClass)].Contains(fText[start]))
+          continue;
+      }
       if (Run(start, slots)) return true;
       if (fBudgetSpent) return false;
     }

@@ -364,7 +364,13 @@ wchar_t FirstChar(const Program& p) {
 
 }  // namespace
 
-bool CharClass::Contains(wchar_t c) const {
+void CharClass::Seal() {
+  ascii[0] = ascii[1] = 0;
+  for (std::uint32_t c = 0; c < 128; ++c)
+    if (ContainsSlow(static_cast<wchar_t>(c))) ascii[c >> 6] |= std::uint64_t{1} << (c & 63);
+}
+
+bool CharClass::ContainsSlow(wchar_t c) const {
   const wchar_t forms[3] = {c, FoldLower(c), FoldUpper(c)};
   bool in = false;
   for (wchar_t f : forms) {
@@ -397,6 +403,10 @@ bool Compile(std::wstring_view pattern, bool lazyByDefault, Program& out) {
   }
   out.anchoredStart = out.code.size() > 1 && out.code[1].op == Op::Bol;
   out.firstChar = FirstChar(out);
+  for (auto& cls : out.classes) cls.Seal();
+  std::size_t pc = 0;
+  while (pc < out.code.size() && out.code[pc].op == Op::Save) ++pc;
+  if (pc < out.code.size() && out.code[pc].op == Op::Class) out.firstClass = static_cast<int>(out.code[pc].arg);
   return true;
 }
 

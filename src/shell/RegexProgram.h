@@ -33,7 +33,13 @@ struct Inst {
 struct CharClass {
   std::vector<std::pair<wchar_t, wchar_t>> ranges;
   bool negated = false;
-  bool Contains(wchar_t c) const;
+  std::uint64_t ascii[2] = {0, 0};   // the answer for characters below 128, filled by Seal
+  void Seal();
+  bool Contains(wchar_t c) const {
+    const auto u = static_cast<std::uint32_t>(c);
+    return u < 128 ? (ascii[u >> 6] >> (u & 63)) & 1 : ContainsSlow(c);
+  }
+  bool ContainsSlow(wchar_t c) const;
 };
 
 struct Program {
@@ -42,6 +48,7 @@ struct Program {
   std::uint32_t slotCount = 2;     // two per group, group 0 the whole match
   bool anchoredStart = false;      // begins with ^: only position 0 is tried
   wchar_t firstChar = 0;           // lower-case character every match starts with, or 0
+  int firstClass = -1;             // class every match starts with, or -1
 };
 
 bool IsWordChar(wchar_t c);
