@@ -6,6 +6,6 @@ add_executable(hivewarden ${HW_APP_SOURCES} ${HW_UI_SOURCES})
 target_link_options(hivewarden PRIVATE -municode -mwindows)
 target_link_libraries(hivewarden PRIVATE hwwin32)
 
-# Test folders whose Windows tests open top-level windows: ctest runs them
-# under a virtual X server.
-list(APPEND HW_TESTS_NEEDING_DISPLAY startup)
+# Test folders whose Windows tests open top-level windows or consoles (a
+# console needs Wine's desktop): ctest runs them under a virtual X server.
+list(APPEND HW_TESTS_NEEDING_DISPLAY processes)

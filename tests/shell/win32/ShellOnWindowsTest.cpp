@@ -3,9 +3,12 @@
 
 #include <memory>
 
+#include <windows.h>
+
 #include "LocalHttpServer.h"
 #include "registry/MemoryRegistry.h"
 #include "shell/FakeSystem.h"
+#include "shell/FileUtils.h"
 #include "shell/Folders.h"
 #include "shell/Http.h"
 #include "shell/HttpPort.h"
@@ -34,13 +37,6 @@ class OnWindows : public testing::Test {
     SetFlags(SystemFlags{});
   }
 };
-
-TEST_F(OnWindows, RunHiddenReturnsTheExitCode) {
-  EXPECT_EQ(RunHidden(L"cmd /c exit 7"), 7);
-  EXPECT_EQ(RunHiddenPumping(L"cmd /c exit 3"), 3);
-  EXPECT_EQ(RunHidden(L"C:\\no\\such\\program.exe"), -1);
-  EXPECT_EQ(RunHidden(L"cmd /c ping -n 2 127.0.0.1 >nul", 0, 50), 258);   // WAIT_TIMEOUT while it runs
-}
 
 TEST_F(OnWindows, ProgramValuesAreFilled) {
   EXPECT_TRUE(Flags().isWin64);            // a 64-bit build on 64-bit Windows
@@ -73,6 +69,28 @@ TEST_F(OnWindows, FoldersAndEnvironment) {
   EXPECT_EQ(GetSpecialFolder(0, kCsidlLocalAppDataCreate), ExpandEnvText(L"%USERPROFILE%\\AppData\\LocalLow"));
   EXPECT_GT(GetPhysicalMemoryMiB(), 0u);
   EXPECT_NE(SystemMessage(5).find(L"ccess"), std::wstring::npos) << SystemMessage(5);   // the system's own text
+}
+
+// Shortcuts are left out here: saving a shell link under Wine starts its
+// menu builder and costs some twenty seconds per run.
+TEST_F(OnWindows, ForcedDeletionSizeAndUse) {
+  const std::wstring folder = GetTempFolder() + L"hw-shell-" + std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring file = folder + L"\\data.bin";
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(h, "0123456789", 10, &written, nullptr);
+  EXPECT_TRUE(IsFileInUse(file));   // our handle shares nothing
+  CloseHandle(h);
+  EXPECT_FALSE(IsFileInUse(file));
+  EXPECT_EQ(GetFileSize64(file), 10u);
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(DeleteFileForced(file));
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(DeleteFileForced(file));   // already gone
+
+  EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
 }
 
 class HttpOnWindows : public OnWindows {
