@@ -9,6 +9,7 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 mkdir -p "$HOME"
 case "${1:-}" in
   start)
+    mkdir -p "$WINEPREFIX"   # the server needs the prefix folder to exist
     wineserver -p 2>/dev/null || true   # already running: keep it
     if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
       wineboot -i >/dev/null 2>&1 || true

@@ -93,6 +93,66 @@ bool FakeSystem::SetFileAttributes(std::wstring_view path, std::uint32_t attribu
   return true;
 }
 
+void FakeSystem::SetFileSize(std::wstring_view path, std::uint64_t size) {
+  std::lock_guard l(fLock);
+  fFileSizes[NormPath(path)] = size;
+}
+
+void FakeSystem::SetFileInUse(std::wstring_view path, bool inUse) {
+  std::lock_guard l(fLock);
+  fInUse[NormPath(path)] = inUse;
+}
+
+bool FakeSystem::HasFile(std::wstring_view path) const {
+  std::lock_guard l(fLock);
+  return fFiles.count(NormPath(path)) > 0;
+}
+
+bool FakeSystem::DeleteFile(std::wstring_view path, std::uint32_t* lastError) {
+  std::uint32_t err = 0;
+  const std::uint32_t attr = FileAttributes(path, &err);
+  std::lock_guard l(fLock);
+  const std::wstring key = NormPath(path);
+  if (attr == 0xFFFFFFFFu) {
+    if (lastError) *lastError = err;
+    return false;
+  }
+  // Windows refuses read-only files (1) and folders (0x10) with "access denied";
+  // a file held open without delete sharing gives "in use".
+  if (attr & 0x11) {
+    if (lastError) *lastError = 5;
+    return false;
+  }
+  if (fInUse.count(key) && fInUse[key]) {
+    if (lastError) *lastError = 32;
+    return false;
+  }
+  fFiles.erase(key);
+  fFileSizes.erase(key);
+  if (lastError) *lastError = 0;
+  return true;
+}
+
+std::uint32_t FakeSystem::OpenExclusive(std::wstring_view path) {
+  std::uint32_t err = 0;
+  const std::uint32_t attr = FileAttributes(path, &err);
+  if (attr == 0xFFFFFFFFu) return err;
+  std::lock_guard l(fLock);
+  const std::wstring key = NormPath(path);
+  if (fInUse.count(key) && fInUse[key]) return 32;
+  if (attr & 0x10) return 5;   // a folder does not open as a file
+  return (attr & 1) ? 5 : 0;   // read-only refuses write access
+}
+
+bool FakeSystem::FindFileSize(std::wstring_view path, std::uint64_t& size) {
+  size = 0;
+  std::lock_guard l(fLock);
+  const std::wstring key = NormPath(path);
+  if (!fFiles.count(key)) return false;
+  if (auto s = fFileSizes.find(key); s != fFileSizes.end()) size = s->second;
+  return true;
+}
+
 std::uint32_t FakeSystem::DriveType(std::wstring_view root) {
   std::lock_guard l(fLock);
   if (root.empty()) return 1;
@@ -140,15 +200,15 @@ std::wstring FakeSystem::ExpandEnvironment(std::wstring_view text, bool& fits) {
     if (text[i] == L'%') {
       const std::size_t j = text.find(L'%', i + 1);
       if (j != std::wstring_view::npos) {
-        const std::wstring value = GetEnv(text.substr(i + 1, j - i - 1));
-        if (!value.empty() || j == i + 1) {
-          out += j == i + 1 ? L"%" : value;
-          if (j == i + 1) { i = j + 1; continue; }
+        const std::wstring value = j == i + 1 ? L"" : GetEnv(text.substr(i + 1, j - i - 1));
+        if (!value.empty()) {
+          out += value;
           i = j + 1;
           continue;
         }
-        out.append(text.substr(i, j - i));
-        i = j;
+        // An unknown (or empty) name is kept with both its "%" signs.
+        out.append(text.substr(i, j - i + 1));
+        i = j + 1;
         continue;
       }
     }
@@ -171,6 +231,8 @@ std::int64_t FakeSystem::RunHiddenPumping(std::wstring_view commandLine, int sho
 }
 
 bool FakeSystem::EnablePrivilege(std::wstring_view name, bool enable) {
+  // LookupPrivilegeValueW knows only the "Se...Privilege" names.
+  if (name.size() <= 11 || !IStartsWith(name, L"Se") || !IEndsWith(name, L"Privilege")) return false;
   std::lock_guard l(fLock);
   if (enable) enabledPrivileges.emplace_back(name);
   return true;
@@ -195,6 +257,33 @@ bool FakeSystem::CreateShortcut(std::wstring_view target, std::wstring_view, std
 void FakeSystem::DebugOutput(std::wstring_view text) {
   std::lock_guard l(fLock);
   debugLines.emplace_back(text);
+}
+
+std::uint32_t FakeSystem::CreateNamedMutex(std::wstring_view name) {
+  std::lock_guard l(fLock);
+  for (const auto& m : mutexes)
+    if (m == name) return 183;   // mutex names are case-sensitive
+  mutexes.emplace_back(name);
+  return 0;
+}
+
+std::uintptr_t FakeSystem::FindTopWindow(std::wstring_view className) {
+  std::lock_guard l(fLock);
+  auto w = windows.find(ToUpper(className));
+  return w == windows.end() ? 0 : w->second;
+}
+
+void FakeSystem::SwitchToWindow(std::uintptr_t window) {
+  std::lock_guard l(fLock);
+  switchedTo.push_back(window);
+}
+
+bool FakeSystem::PostToWindow(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) {
+  std::lock_guard l(fLock);
+  if (!window) return false;
+  posted.push_back({window, message, wParam, lParam});
+  return true;
 }
 
 }  // namespace hw

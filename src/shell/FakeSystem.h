@@ -42,6 +42,11 @@ class FakeSystem : public SystemPort {
   // A path whose test fails with this error (5 denied, 3 path not found ...).
   void SetFileError(std::wstring_view path, std::uint32_t error);
   void SetDrive(wchar_t letter, std::uint32_t driveType, std::wstring_view device = L"");
+  // Size reported by FindFileSize for a file added with AddFile (default 0).
+  void SetFileSize(std::wstring_view path, std::uint64_t size);
+  // Another handle holds the file: OpenExclusive gives 32.
+  void SetFileInUse(std::wstring_view path, bool inUse = true);
+  bool HasFile(std::wstring_view path) const;
   std::size_t FileQueries() const { return fFileQueries; }
 
   OsVersion Version() override { return version; }
@@ -61,6 +66,11 @@ class FakeSystem : public SystemPort {
   bool DisableFsRedirection() override { ++redirectionOff; return true; }
   bool RevertFsRedirection() override { --redirectionOff; return true; }
   int redirectionOff = 0;
+
+  bool DeleteFile(std::wstring_view path, std::uint32_t* lastError = nullptr) override;
+  bool NtDeleteFile(std::wstring_view path) override { return DeleteFile(path); }
+  std::uint32_t OpenExclusive(std::wstring_view path) override;
+  bool FindFileSize(std::wstring_view path, std::uint64_t& size) override;
 
   std::wstring KnownFolder(std::wstring_view guidText) override;
   std::wstring SpecialFolder(int csidl) override;
@@ -84,12 +94,32 @@ class FakeSystem : public SystemPort {
   std::vector<std::wstring> shortcuts;
   void DebugOutput(std::wstring_view text) override;
 
+  // Single instance: mutex names already created (a second creation gives 183),
+  // top-level windows by class name, and what was switched to and posted.
+  struct Posted {
+    std::uintptr_t window;
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+  };
+  std::vector<std::wstring> mutexes;
+  std::map<std::wstring, std::uintptr_t> windows;   // upper-cased class name -> handle
+  std::vector<std::uintptr_t> switchedTo;
+  std::vector<Posted> posted;
+  std::uint32_t CreateNamedMutex(std::wstring_view name) override;
+  std::uintptr_t FindTopWindow(std::wstring_view className) override;
+  void SwitchToWindow(std::uintptr_t window) override;
+  bool PostToWindow(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam,
+                    std::intptr_t lParam) override;
+
  private:
   mutable std::mutex fLock;
   std::map<std::wstring, std::wstring> fEnv;            // upper-cased name -> value (name case kept in fEnvNames)
   std::map<std::wstring, std::wstring> fEnvNames;
   std::map<std::wstring, std::uint32_t> fFiles;         // upper-cased path -> attributes
   std::map<std::wstring, std::uint32_t> fFileErrors;
+  std::map<std::wstring, std::uint64_t> fFileSizes;
+  std::map<std::wstring, bool> fInUse;
   std::map<wchar_t, std::pair<std::uint32_t, std::wstring>> fDrives;
   std::size_t fFileQueries = 0;
 };

@@ -2,8 +2,13 @@
 // Program-wide values prepared once at start-up, before any window exists,
 // and read-only afterwards (the user list lives with the registry paths).
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hw {
+
+class SystemPort;
 
 struct SystemFlags {
   bool isWin64 = false;         // WOW64 process on x64, Itanium or ARM64 Windows, or a 64-bit build on 64-bit Windows
@@ -14,5 +19,29 @@ struct SystemFlags {
 
 const SystemFlags& Flags();
 void SetFlags(const SystemFlags& flags);
+
+// Shell folders read once at start-up, each with a trailing backslash
+// (empty when the system has none). The 64-bit forms come from
+// "ProgramW6432" and "CommonProgramW6432" and are set on 64-bit Windows only.
+struct ProgramFolders {
+  std::wstring programFiles, commonFiles;
+  std::wstring programFiles64, commonFiles64;
+  std::wstring userProfile, appData, commonDocuments;
+};
+
+const ProgramFolders& Folders();
+void SetFolders(const ProgramFolders& folders);
+
+// The process environment as it was at start-up (name, value), the table
+// the scanner's environment expander is built from.
+const std::vector<std::pair<std::wstring, std::wstring>>& StartupEnvironment();
+
+// The flags as the system reports them.
+SystemFlags ComputeFlags(SystemPort& system);
+ProgramFolders ComputeFolders(SystemPort& system, bool isWin64);
+
+// Computes every value above from the installed system port; called once by
+// the entry point before any window exists (tests call it after installing a fake).
+void PrepareProgramValues();
 
 }  // namespace hw

@@ -41,6 +41,13 @@ class SystemPort {
   virtual std::wstring QueryDosDevice(std::wstring_view drive) = 0;   // "C:" -> "\Device\HarddiskVolume1"
   virtual bool DisableFsRedirection() = 0;                      // Wow64EnableWow64FsRedirection(FALSE)
   virtual bool RevertFsRedirection() = 0;
+  virtual bool DeleteFile(std::wstring_view path, std::uint32_t* lastError = nullptr) = 0;   // DeleteFileW
+  // NtDeleteFile on the NT form of the path (RtlDosPathNameToNtPathName_U), case-insensitive.
+  virtual bool NtDeleteFile(std::wstring_view path) = 0;
+  // CreateFileW for reading and writing without sharing: 0 when it opened, else the last error
+  // (32 ERROR_SHARING_VIOLATION when another handle holds the file).
+  virtual std::uint32_t OpenExclusive(std::wstring_view path) = 0;
+  virtual bool FindFileSize(std::wstring_view path, std::uint64_t& size) = 0;   // FindFirstFileW
 
   // --- Folders and environment ------------------------------------------
   virtual std::wstring KnownFolder(std::wstring_view guidText) = 0;    // SHGetKnownFolderPath
@@ -63,6 +70,15 @@ class SystemPort {
   virtual bool CreateShortcut(std::wstring_view target, std::wstring_view arguments, std::wstring_view workDir,
                               std::wstring_view linkFile, std::wstring_view icon) = 0;
   virtual void DebugOutput(std::wstring_view text) = 0;                 // OutputDebugStringW
+
+  // --- Single instance ------------------------------------------------------
+  // CreateMutexW (default security, not owned); the handle is kept until the
+  // process ends. 0 for a new mutex, 183 when it existed, else the error.
+  virtual std::uint32_t CreateNamedMutex(std::wstring_view name) = 0;
+  virtual std::uintptr_t FindTopWindow(std::wstring_view className) = 0;   // FindWindowW(class, NULL); 0: none
+  virtual void SwitchToWindow(std::uintptr_t window) = 0;                  // SwitchToThisWindow(window, FALSE)
+  virtual bool PostToWindow(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam) = 0;                       // PostMessageW
 };
 
 SystemPort& System();

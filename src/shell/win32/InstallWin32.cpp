@@ -1,0 +1,23 @@
+#include "shell/win32/InstallWin32.h"
+
+#include <memory>
+#include <string>
+
+#include "registry/win32/Win32Registry.h"
+#include "shell/SystemMessage.h"
+#include "shell/win32/Win32Http.h"
+#include "shell/win32/Win32System.h"
+
+namespace hw {
+
+void InstallWin32Adapters() {
+  SetRegistry(std::make_shared<Win32Registry>());
+  auto system = std::make_shared<Win32System>();
+  SetSystem(system);
+  SetHttp(std::make_shared<Win32Http>());
+  SetSystemMessageSource(Win32SystemMessage);
+  SetDebugSink([system](std::wstring_view text) { system->DebugOutput(std::wstring(text) + L"\r\n"); });
+  // The file-system port keeps its default, the standard library, which is the real disk here.
+}
+
+}  // namespace hw
