@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <random>
 
-#include "registry/OrvaRegistry.h"
 #include "registry/RegHelpers.h"
+#include "shell/Processes.h"
 #include "shell/Text.h"
 
 namespace hw {
@@ -27,32 +27,12 @@ constexpr Address kAddresses[] = {
     {L"Uninstall Instruction", L"https://www.hivewarden.com/uninstall/"},
 };
 
-bool IsAcceptedAddress(std::wstring_view text) {
-  return IContains(text, L"http://") || IContains(text, L"https://") || IContains(text, L"mailto");
-}
-
-bool ReadHklmString(std::wstring_view key, std::wstring_view name, std::uint32_t access, std::wstring& out) {
-  TOrvaRegistry reg;
-  reg.SetRootKey(HKEY_LOCAL_MACHINE_);
-  reg.SetAccess(access);
-  if (!reg.OpenKey(key, false) || !reg.ValueExists(name)) return false;
-  out = reg.ReadString(name);
-  return !out.empty();
-}
-
 }  // namespace
 
 bool ReadIsJP() {
   for (const wchar_t* key : {kProgramKey, kProgramKeyWow})
     if (RegReadIntegerDef(HKEY_LOCAL_MACHINE_, key, L"IsJP", true, 0) == 1) return true;
   return false;
-}
-
-std::wstring ReadUrlFromRegistry(std::wstring_view key, std::wstring_view valueName, std::wstring_view def) {
-  std::wstring text;
-  if (!ReadHklmString(key, valueName, regaccess::Read, text))
-    ReadHklmString(key, valueName, regaccess::Read | regaccess::Wow64_64Key, text);
-  return IsAcceptedAddress(text) ? text : std::wstring(def);
 }
 
 std::wstring BuiltInAddress(std::wstring_view valueName) {

@@ -15,11 +15,6 @@ inline constexpr wchar_t kSetupGuidKey[] = L"SOFTWARE\\Orvane\\{6E0C3B52-94D1-4A
 // "IsJP" is 1 under the program key or, failing that, its 32-bit twin.
 bool ReadIsJP();
 
-// The text of an HKEY_LOCAL_MACHINE string value, read with KEY_READ in the
-// default view and then in the 64-bit view, when it contains "http://",
-// "https://" or "mailto" (any case); the default otherwise.
-std::wstring ReadUrlFromRegistry(std::wstring_view key, std::wstring_view valueName, std::wstring_view def);
-
 // The address for one of the installer's values (HomeURL, SupportURL,
 // HelpUrl, ContactUrl, UpdateURL, EULA, "Privacy Policy", "Uninstall
 // Instruction"): the override when valid, else the built-in address

@@ -1,4 +1,5 @@
 #include <random>
+#include <regex>
 
 #include "ScanFixture.h"
 #include "scanner/FileRefs.h"
@@ -130,7 +131,17 @@ TEST_F(FileRefs, HelperTable) {
 }
 
 // The hand-written matchers behind ExtractPathByPattern, LooksLikeDrivePath
-// and HasNoBadPathChars against the same rules written with the expression engine.
+// and HasNoBadPathChars against the same rules written as regular
+// expressions. The path patterns read as ordinary greedy expressions (a lazy
+// "\w*" would stop at "C:\a\b."), so the oracle is the standard library's
+// greedy engine, not the program's lazy one.
+bool GreedyGroup(const wchar_t* pattern, const std::wstring& text, std::wstring& group) {
+  std::wsmatch m;
+  if (!std::regex_search(text, m, std::wregex(pattern))) return false;
+  group = m[1].str();
+  return true;
+}
+
 std::wstring PatternOracle(const std::wstring& text) {
   const std::wstring lower = ToLower(text);
   auto ext = [](const std::wstring& s) {
@@ -139,7 +150,7 @@ std::wstring PatternOracle(const std::wstring& text) {
   };
   auto hasAny = [](const std::wstring& s, const wchar_t* set) { return s.find_first_of(set) != std::wstring::npos; };
   std::wstring g;
-  if (TRegex(L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w{3})$").FirstGroup(text, g)) {
+  if (GreedyGroup(L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w{3})$", text, g)) {
     const std::wstring e = ToLower(ext(text));
     const bool usable = e == L".dll" || e == L".exe" ||
                         !(lower.find(L".dll") != std::wstring::npos || lower.find(L".exe") != std::wstring::npos);
@@ -151,7 +162,7 @@ std::wstring PatternOracle(const std::wstring& text) {
   if ((e.empty() || !hasAny(e, L"/*?<>|-%^;,\\\" ")) && !hasAny(t, L"/*?<>|^\"") &&
       !(tl.find(L".exe") != std::wstring::npos && tl.find(L".dll") != std::wstring::npos) && e.size() == 4)
     return t;
-  TRegex(L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w*)[ |\\/\\,\\;\\\\]?").FirstGroup(text, g);
+  GreedyGroup(L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w*)[ |\\/\\,\\;\\\\]?", text, g);
   return g;
 }
 
