@@ -1,5 +1,6 @@
 # The programs of the Windows build.
 file(GLOB HW_APP_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/win32/*.cpp")
+list(FILTER HW_APP_SOURCES EXCLUDE REGEX "/Hwcli[^/]*\\.cpp$")   # hwcli.exe has its own target
 file(GLOB_RECURSE HW_UI_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/ui/*.cpp")
 
 add_executable(hivewarden ${HW_APP_SOURCES} ${HW_UI_SOURCES})

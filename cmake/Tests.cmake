@@ -34,10 +34,11 @@ foreach(dir IN LISTS _dirs)
   add_executable(test_${name} ${_use})
   target_link_libraries(test_${name} PRIVATE hwtestcommon GTest::gtest_main)
   if(WIN32 AND name IN_LIST HW_TESTS_NEEDING_DISPLAY)
-    # Top-level windows need an X server; xvfb-run gives each run its own.
-    add_test(NAME ${name} COMMAND xvfb-run -a "${CMAKE_SOURCE_DIR}/cmake/wine-run.sh"
+    # Top-level windows need an X server; they also wait for other
+    # processes' windows, so they run alone.
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/with-display.sh" "${CMAKE_SOURCE_DIR}/cmake/wine-run.sh"
              $<TARGET_FILE:test_${name}> --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "HW_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "HW_BUILD_DIR=${CMAKE_BINARY_DIR}" RUN_SERIAL TRUE)
   else()
     add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   endif()

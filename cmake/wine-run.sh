@@ -2,7 +2,7 @@
 # Runs a Windows program under Wine with the prefix of this build tree.
 # The prefix is created on first use; HOME is private so that nothing the
 # program does (shortcuts, desktop files) lands in the real home folder.
-set -euo pipefail
+set -uo pipefail
 exe="$1"; shift
 build_dir="${HW_BUILD_DIR:-$(cd "$(dirname "$exe")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)}"
 export WINEPREFIX="${WINEPREFIX:-$build_dir/wineprefix}"
@@ -21,4 +21,14 @@ if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
   fi
   flock -u 9
 fi
-exec wine "$exe" "$@"
+if [ -t 1 ]; then exec wine "$exe" "$@"; fi
+# Not a terminal (ctest, a pipe): Wine's background processes (its desktop,
+# consoles) inherit the program's output and can hold a pipe open long
+# after the program ended, so the output goes through a file instead.
+out="$(mktemp)"; err="$(mktemp)"
+wine "$exe" "$@" >"$out" 2>"$err" </dev/null
+rc=$?
+cat "$out"
+cat "$err" >&2
+rm -f "$out" "$err"
+exit $rc

@@ -12,7 +12,7 @@ echo "== native tests (ASan/UBSan) =="
 (cd "$root/build/native-asan" && ctest --output-on-failure -j2) || status=1
 
 echo "== Windows tests under Wine =="
-"$root/scripts/wine-session.sh" start
-(cd "$root/build/win64" && ctest --output-on-failure -j2) || status=1
-"$root/scripts/wine-session.sh" stop
+# One virtual display for the whole run: every Wine process, Wine's own
+# desktop included, then has the same X server.
+"$root/cmake/with-display.sh" bash "$root/scripts/wine-tests.sh" || status=1
 exit $status

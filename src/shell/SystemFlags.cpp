@@ -1,5 +1,7 @@
 #include "shell/SystemFlags.h"
 
+#include "registry/UserList.h"
+
 #include "shell/SystemPort.h"
 
 namespace hw {
@@ -65,6 +67,7 @@ void PrepareProgramValues() {
   gFlags = ComputeFlags(system);
   gFolders = ComputeFolders(system, gFlags.isWin64);
   gEnvironment = system.Environment();
+  LoadUserList();
 }
 
 }  // namespace hw

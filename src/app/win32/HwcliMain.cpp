@@ -10,13 +10,13 @@
 
 #include "app/hwcli/HwcliCore.h"
 #include "app/hwcli/HwcliClean.h"
-#include "app/win32/HwcliProcess.h"
 #include "cleaner/CleanerFacade.h"
 #include "registry/UserList.h"
 #include "registry/win32/Win32Registry.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
 #include "shell/SystemFlags.h"
+#include "shell/win32/InstallWin32.h"
 
 namespace {
 
@@ -29,26 +29,8 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
 }
 
 void InstallPorts() {
-  hw::SetRegistry(std::make_shared<hw::Win32Registry>());
-  auto sys = std::make_shared<hw::HwcliProcessSystem>();
-  hw::SetSystem(sys);
-  hw::SystemFlags f;
-  bool wow = false;
-  sys->IsWow64Process(wow);
-  f.isWin64 = wow || sys->Is64BitProcess();
-  f.fileRedirection = wow;
-  f.isAdmin = sys->IsAdministrator();
-  const hw::OsVersion v = sys->Version();
-  f.major = v.major;
-  f.minor = v.minor;
-  f.build = v.build;
-  hw::SetFlags(f);
-
-  wchar_t name[256];
-  DWORD size = 256;
-  std::wstring user = GetUserNameW(name, &size) ? name : L"";
-  hw::SetCurrentUserName(user);
-  hw::UserList() = {hw::TUserInfo{true, user, L"", sys->GetEnv(L"USERPROFILE"), true}};
+  hw::InstallWin32Adapters();
+  hw::PrepareProgramValues();
   hw::CreateEnvironmentStrings();
 }
 

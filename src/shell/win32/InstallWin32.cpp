@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "registry/win32/Win32Accounts.h"
+#include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
@@ -12,6 +14,8 @@ namespace hw {
 
 void InstallWin32Adapters() {
   SetRegistry(std::make_shared<Win32Registry>());
+  SetAccounts(std::make_shared<Win32Accounts>());
+  SetRegEditor(std::make_shared<Win32RegEditor>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());

@@ -1,6 +1,7 @@
 #pragma once
 // Puts the real Windows services behind every port: the registry, the
-// system, HTTP, system messages and the debug output. The entry point calls
+// accounts, the registry editor, the system, HTTP, system messages and the
+// debug output. The entry point calls
 // it before anything else; Windows tests call it to run on the real thing.
 namespace hw {
 

@@ -10,7 +10,7 @@
 #include "cleaner/RestoreBackup.h"
 #include "common/RegSnapshot.h"
 #include "registry/win32/Win32Registry.h"
-#include "shell/win32/Win32Process.h"
+#include "shell/win32/Win32System.h"
 
 namespace hw::test {
 namespace {
@@ -20,7 +20,8 @@ TEST(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
   auto previousReg = RegistryShared();
   SetRegistry(real);
   auto sys = std::make_shared<FakeSystem>();
-  sys->onRun = [](std::wstring_view cmd) { return Win32RunAndWait(cmd, SW_HIDE, 120000); };
+  auto realSystem = std::make_shared<Win32System>();
+  sys->onRun = [realSystem](std::wstring_view cmd) { return realSystem->RunHidden(cmd, SW_HIDE, 120000); };
   SetSystem(sys);
   SetFlags(SystemFlags{});
   SetFileSystem(nullptr);
