@@ -13,6 +13,7 @@
 #include "registry/win32/Win32Registry.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
+#include "scanner/win32/Win32ShellItems.h"
 #include "shell/SystemFlags.h"
 
 namespace {
@@ -29,6 +30,7 @@ void InstallPorts() {
   hw::SetRegistry(std::make_shared<hw::Win32Registry>());
   auto sys = std::make_shared<hw::HwcliSystem>();
   hw::SetSystem(sys);
+  hw::SetShellItems(std::make_shared<hw::Win32ShellItems>());
   hw::SystemFlags f;
   bool wow = false;
   sys->IsWow64Process(wow);
