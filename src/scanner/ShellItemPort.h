@@ -30,16 +30,17 @@ std::wstring PathFromStoredIdList(const std::vector<std::uint8_t>& data);
 // The fake: answers the lists a test registered, empty for any other.
 class FakeShellItems : public ShellItemPort {
  public:
-  void Add(std::vector<std::uint8_t> list, std::wstring path) { fPaths[std::move(list)] = std::move(path); }
+  void Add(const std::vector<std::uint8_t>& list, std::wstring path) { fPaths[Key(list)] = std::move(path); }
   std::wstring PathFromIdList(const std::vector<std::uint8_t>& list) override {
     ++calls;
-    const auto it = fPaths.find(list);
+    const auto it = fPaths.find(Key(list));
     return it == fPaths.end() ? std::wstring() : it->second;
   }
   int calls = 0;
 
  private:
-  std::map<std::vector<std::uint8_t>, std::wstring> fPaths;
+  static std::string Key(const std::vector<std::uint8_t>& list) { return std::string(list.begin(), list.end()); }
+  std::map<std::string, std::wstring> fPaths;
 };
 
 }  // namespace hw
