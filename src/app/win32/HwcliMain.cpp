@@ -11,8 +11,6 @@
 #include "app/hwcli/HwcliCore.h"
 #include "app/hwcli/HwcliClean.h"
 #include "cleaner/CleanerFacade.h"
-#include "registry/UserList.h"
-#include "registry/win32/Win32Registry.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
 #include "shell/SystemFlags.h"

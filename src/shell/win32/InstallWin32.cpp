@@ -6,6 +6,7 @@
 #include "registry/win32/Win32Accounts.h"
 #include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
+#include "scanner/win32/Win32ShellItems.h"
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
 #include "shell/win32/Win32System.h"
@@ -16,6 +17,7 @@ void InstallWin32Adapters() {
   SetRegistry(std::make_shared<Win32Registry>());
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
+  SetShellItems(std::make_shared<Win32ShellItems>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());

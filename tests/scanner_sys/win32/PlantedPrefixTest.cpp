@@ -1,0 +1,218 @@
+// hwcli.exe on the Wine prefix's own registry: broken entries planted across
+// the software, start-up, service and history categories are reported with
+// their reasons, and whatever else it reports of those kinds names a file
+// that is really missing.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <string>
+#include <vector>
+
+#include "shell/Codec.h"
+#include "shell/Text.h"
+
+namespace hw::test {
+namespace {
+
+std::wstring ModuleFolder() {
+  wchar_t buf[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  std::wstring p(buf, n);
+  return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+// Runs the program and returns its standard output.
+std::string RunProgram(const std::wstring& commandLine) {
+  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return {};
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = writeEnd;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi{};
+  std::wstring cmd = commandLine;
+  const BOOL ok = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(writeEnd);
+  std::string out;
+  if (ok) {
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buf, sizeof(buf), &got, nullptr) && got > 0) out.append(buf, got);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(readEnd);
+  return out;
+}
+
+// A JSON string field of one result line, unescaped.
+std::wstring Field(const std::string& line, const std::string& name) {
+  const std::string tag = "\"" + name + "\": \"";
+  const std::size_t at = line.find(tag);
+  if (at == std::string::npos) return {};
+  std::string s;
+  for (std::size_t i = at + tag.size(); i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      ++i;
+      if (line[i] == 'u' && i + 4 < line.size()) {
+        const unsigned v = std::stoul(line.substr(i + 1, 4), nullptr, 16);
+        s += ToUtf8(std::wstring(1, static_cast<wchar_t>(v)));
+        i += 4;
+        continue;
+      }
+    }
+    s += line[i];
+  }
+  return FromUtf8(s);
+}
+
+struct Result {
+  std::wstring root, key, value, reason, params, data, removal;
+  bool safe = false;
+};
+
+std::vector<Result> Results(const std::string& json) {
+  std::vector<Result> out;
+  std::size_t start = 0;
+  while (start < json.size()) {
+    std::size_t end = json.find('\n', start);
+    if (end == std::string::npos) end = json.size();
+    const std::string line = json.substr(start, end - start);
+    start = end + 1;
+    if (line.find("\"reason\": ") == std::string::npos) continue;
+    out.push_back(Result{Field(line, "root"), Field(line, "key"), Field(line, "value"), Field(line, "reason"),
+                         Field(line, "params"), Field(line, "data"), Field(line, "removal"),
+                         line.find("\"safe\": true") != std::string::npos});
+  }
+  return out;
+}
+
+void SetText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text) {
+  ASSERT_EQ(RegSetKeyValueW(root, key.c_str(), name, REG_SZ, text.c_str(),
+                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+}
+void SetBytes(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
+  ASSERT_EQ(RegSetKeyValueW(root, key.c_str(), name, type, data, size), ERROR_SUCCESS);
+}
+
+const std::wstring kCv = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
+const std::wstring kRun = kCv + L"Run";
+const std::wstring kAppPath = kCv + L"App Paths\\hwprobe.exe";
+const std::wstring kUninstall = kCv + L"Uninstall\\HwProbe";
+const std::wstring kShared = kCv + L"SharedDlls";
+const std::wstring kFonts = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+const std::wstring kService = L"SYSTEM\\CurrentControlSet\\services\\HwProbeSvc";
+const std::wstring kIfeo = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\hwprobe.exe";
+const std::wstring kMru = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSavePidlMRU\\hwp";
+
+class PlantedPrefix : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun.c_str(), L"HwProbeRun");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kAppPath.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kAppPath.c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstall.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstall.c_str());
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kShared.c_str(), L"C:\\HwProbe\\shared.dll");
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kFonts.c_str(), L"HwProbe (TrueType)");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kService.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kService.c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kIfeo.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kIfeo.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, kMru.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, kMru.c_str());
+  }
+};
+
+TEST_F(PlantedPrefix, HwcliReportsPlantedEntriesAndOnlyMissingFiles) {
+  const std::wstring hwcli = ModuleFolder() + L"hwcli.exe";
+  if (GetFileAttributesW(hwcli.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "hwcli.exe not built";
+
+  SetText(HKEY_CURRENT_USER, kRun, L"HwProbeRun", L"\"C:\\HwProbe\\gone.exe\" /min");
+  SetText(HKEY_LOCAL_MACHINE, kAppPath, L"", L"C:\\HwProbe\\hwprobe.exe");
+  SetText(HKEY_LOCAL_MACHINE, kUninstall, L"DisplayName", L"HwProbe");
+  SetText(HKEY_LOCAL_MACHINE, kUninstall, L"UninstallString", L"C:\\HwProbe\\uninst.exe /S");
+  const DWORD three = 3;
+  SetBytes(HKEY_LOCAL_MACHINE, kShared, L"C:\\HwProbe\\shared.dll", REG_DWORD, &three, 4);
+  SetText(HKEY_LOCAL_MACHINE, kFonts, L"HwProbe (TrueType)", L"hwprobe.ttf");
+  const std::wstring driver = L"system32\\drivers\\hwprobe.sys";
+  SetBytes(HKEY_LOCAL_MACHINE, kService, L"ImagePath", REG_EXPAND_SZ, driver.c_str(),
+           static_cast<DWORD>((driver.size() + 1) * sizeof(wchar_t)));
+  SetText(HKEY_LOCAL_MACHINE, kIfeo, L"Debugger", L"C:\\HwProbe\\dbg.exe");
+  // An open/save history entry: the item-id list of a file the prefix has.
+  wchar_t windows[MAX_PATH];
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::wstring winIni = std::wstring(windows) + L"\\win.ini";
+  PIDLIST_ABSOLUTE pidl = nullptr;
+  ASSERT_EQ(SHParseDisplayName(winIni.c_str(), nullptr, &pidl, 0, nullptr), S_OK);
+  SetBytes(HKEY_CURRENT_USER, kMru, L"0", REG_BINARY, pidl, ILGetSize(pidl));
+  CoTaskMemFree(pidl);
+  const unsigned char order[] = {0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+  SetBytes(HKEY_CURRENT_USER, kMru, L"MRUListEx", REG_BINARY, order, sizeof(order));
+
+  const std::string json = RunProgram(L"\"" + hwcli + L"\" scan --category 2 6 7 8 9 11 14 17 --json -");
+  ASSERT_NE(json.find("\"status\": \"finished\""), std::string::npos) << json.substr(0, 400);
+  const std::vector<Result> results = Results(json);
+
+  struct Planted {
+    const wchar_t* root;
+    std::wstring key;
+    const wchar_t* value;
+    const wchar_t* reason;
+    std::wstring params;
+    const wchar_t* removal;
+  };
+  const Planted planted[] = {
+      {L"HKEY_CURRENT_USER", kRun, L"HwProbeRun", L"FileNotExist", L"C:\\HwProbe\\gone.exe", L"value"},
+      {L"HKEY_LOCAL_MACHINE", kAppPath, L"", L"FileNotExist", L"C:\\HwProbe\\hwprobe.exe", L"key"},
+      {L"HKEY_LOCAL_MACHINE", kUninstall, L"UninstallString", L"FileNotExist", L"C:\\HwProbe\\uninst.exe", L"key"},
+      {L"HKEY_LOCAL_MACHINE", kShared + L"\\", L"C:\\HwProbe\\shared.dll", L"SharedFilenotexist",
+       L"C:\\HwProbe\\shared.dll", L"value"},
+      {L"HKEY_LOCAL_MACHINE", kFonts, L"HwProbe (TrueType)", L"Fontsnotexist",
+       std::wstring(windows) + L"\\fonts\\hwprobe.ttf", L"value"},
+      {L"HKEY_LOCAL_MACHINE", kService, L"ImagePath", L"ServiceNotExists",
+       std::wstring(windows) + L"\\system32\\drivers\\hwprobe.sys", L"key"},
+      {L"HKEY_LOCAL_MACHINE", kIfeo, L"Debugger", L"Hijacking", L"", L"key"},
+      {L"HKEY_CURRENT_USER", kMru, L"0", L"MRULists", winIni, L"value"},
+  };
+  for (const Planted& p : planted) {
+    bool found = false;
+    for (const Result& r : results) {
+      if (r.root != p.root || !IEquals(r.key, p.key) || r.value != p.value) continue;
+      found = true;
+      EXPECT_EQ(Narrow(r.reason), Narrow(p.reason)) << Narrow(p.key);
+      EXPECT_TRUE(IEquals(r.params, p.params)) << Narrow(r.params) << " / " << Narrow(p.params);
+      EXPECT_EQ(Narrow(r.removal), Narrow(p.removal)) << Narrow(p.key);
+      EXPECT_TRUE(r.safe) << Narrow(p.key);
+    }
+    EXPECT_TRUE(found) << "not reported: " << Narrow(p.key) << " " << Narrow(p.value);
+  }
+  EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const Result& r) { return r.value == L"MRUListEx"; }), 0);
+
+  // The prefix's own entries: only those naming a file that is really missing.
+  for (const Result& r : results) {
+    if (IContains(r.key, L"HwProbe") || IContains(r.value, L"HwProbe") || IContains(r.key, L"OpenSavePidlMRU\\hwp"))
+      continue;
+    std::printf("prefix entry: %s\\%s|%s %s %s\n", Narrow(r.root).c_str(), Narrow(r.key).c_str(),
+                Narrow(r.value).c_str(), Narrow(r.reason).c_str(), Narrow(r.params).c_str());
+    const bool namesMissingFile = r.reason == L"FileNotExist" || r.reason == L"Fontsnotexist" ||
+                                  r.reason == L"ServiceNotExists" || r.reason == L"SharedFilenotexist";
+    if (!namesMissingFile) continue;
+    const std::wstring path = Trim(r.params);
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "present but reported: " << Narrow(path);
+  }
+}
+
+}  // namespace
+}  // namespace hw::test
