@@ -9,7 +9,7 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 mkdir -p "$HOME"
 case "${1:-}" in
   start)
-    wineserver -p
+    wineserver -p 2>/dev/null || true   # already running: keep it
     if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
       wineboot -i >/dev/null 2>&1 || true
       touch "$WINEPREFIX/.hw-booted"

@@ -1,10 +1,7 @@
 #include "registry/RegistryPort.h"
 
-#include <atomic>
-#include <mutex>
-#include <stdexcept>
-
 #include "registry/MemoryRegistry.h"
+#include "shell/PortSlot.h"
 
 namespace hw {
 
@@ -25,31 +22,11 @@ RegStatus RegistryPort::ReadValue(RegHandle key, std::wstring_view name, std::ui
 }
 
 namespace {
-std::mutex gPortMutex;
-std::shared_ptr<RegistryPort> gPort;
-// Lock-free fast path for the hot accessor; ports are only replaced while
-// no worker runs (start-up, test set-up).
-std::atomic<RegistryPort*> gRaw{nullptr};
-}  // namespace
-
-std::shared_ptr<RegistryPort> RegistryShared() {
-  std::lock_guard lock(gPortMutex);
-  if (!gPort) {
-    gPort = std::make_shared<MemoryRegistry>();  // portable default: an empty registry
-    gRaw.store(gPort.get(), std::memory_order_release);
-  }
-  return gPort;
+PortSlot<RegistryPort, MemoryRegistry> gSlot;   // portable default: an empty registry
 }
 
-RegistryPort& Registry() {
-  if (RegistryPort* p = gRaw.load(std::memory_order_acquire)) return *p;
-  return *RegistryShared();
-}
-
-void SetRegistry(std::shared_ptr<RegistryPort> port) {
-  std::lock_guard lock(gPortMutex);
-  gPort = std::move(port);
-  gRaw.store(gPort.get(), std::memory_order_release);
-}
+RegistryPort& Registry() { return gSlot.Get(); }
+std::shared_ptr<RegistryPort> RegistryShared() { return gSlot.Shared(); }
+void SetRegistry(std::shared_ptr<RegistryPort> port) { gSlot.Set(std::move(port)); }
 
 }  // namespace hw

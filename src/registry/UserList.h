@@ -1,29 +1,30 @@
 #pragma once
-// The user profiles whose hives a scan may cover, and loading of the
-// other profiles' hives under HKEY_USERS.
+// The user profiles a scan may cover, built once at start-up from the
+// machine's profile list, and the loading of their hives under HKEY_USERS.
 #include <string>
 #include <vector>
 
 namespace hw {
 
 struct TUserInfo {
-  bool IsCurUser = false;   // the account the process runs as
-  std::wstring UserName;    // account name without domain
-  std::wstring StringSID;   // the profile's key name under HKEY_USERS
-  std::wstring HomeDir;     // profile folder
-  bool Checked = false;     // include this profile in scans
+  bool IsCurUser = false;
+  std::wstring UserName;
+  std::wstring StringSID;
+  std::wstring HomeDir;
+  bool Checked = false;
 };
 
-// The process-wide list; filled at start-up, read by the scanner.
+// The process-wide list. Filled on the main thread; a scan only reads it.
 std::vector<TUserInfo>& UserList();
-// The process user's logon name.
 const std::wstring& CurrentUserName();
+// For tests and callers that know the logon name without the accounts port.
 void SetCurrentUserName(std::wstring name);
 
-// Loads <HomeDir>\NtUser.dat as HKEY_USERS\<SID> for every checked other
-// profile whose hive is not there yet; failures leave that profile out.
+void LoadUserList();
+void ClearUserList();
+// Loads NtUser.dat of every checked other profile whose hive is not there
+// yet; failures leave that profile out silently.
 void LoadUserHives();
-// Unloads the hives of the checked other profiles; failures are ignored.
 void UnloadUserHives();
 
 }  // namespace hw

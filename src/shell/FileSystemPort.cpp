@@ -1,34 +1,19 @@
 #include "shell/FileSystemPort.h"
 
 #include <atomic>
-#include <mutex>
 
+#include "shell/PortSlot.h"
 #include "shell/StdFileSystem.h"
 #include "shell/Text.h"
 
 namespace hw {
 namespace {
-std::mutex gLock;
-std::shared_ptr<FileSystemPort> gPort;
-std::atomic<FileSystemPort*> gRaw{nullptr};
+PortSlot<FileSystemPort, StdFileSystem> gSlot;
 std::atomic<unsigned> gTempCounter{0};
 }  // namespace
 
-FileSystemPort& FileSystem() {
-  if (FileSystemPort* p = gRaw.load(std::memory_order_acquire)) return *p;
-  std::lock_guard l(gLock);
-  if (!gPort) {
-    gPort = std::make_shared<StdFileSystem>();
-    gRaw.store(gPort.get(), std::memory_order_release);
-  }
-  return *gPort;
-}
-
-void SetFileSystem(std::shared_ptr<FileSystemPort> port) {
-  std::lock_guard l(gLock);
-  gPort = std::move(port);
-  gRaw.store(gPort.get(), std::memory_order_release);
-}
+FileSystemPort& FileSystem() { return gSlot.Get(); }
+void SetFileSystem(std::shared_ptr<FileSystemPort> port) { gSlot.Set(std::move(port)); }
 
 bool WriteFileReplacing(std::wstring_view path, const Bytes& data, std::uint32_t* lastError) {
   FileSystemPort& fs = FileSystem();

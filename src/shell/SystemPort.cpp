@@ -1,31 +1,14 @@
 #include "shell/SystemPort.h"
 
-#include <atomic>
-#include <mutex>
-
 #include "shell/FakeSystem.h"
+#include "shell/PortSlot.h"
 
 namespace hw {
 namespace {
-std::mutex gLock;
-std::shared_ptr<SystemPort> gPort;
-std::atomic<SystemPort*> gRaw{nullptr};
-}  // namespace
-
-SystemPort& System() {
-  if (SystemPort* p = gRaw.load(std::memory_order_acquire)) return *p;
-  std::lock_guard l(gLock);
-  if (!gPort) {
-    gPort = std::make_shared<FakeSystem>();   // portable default until an entry point installs the real one
-    gRaw.store(gPort.get(), std::memory_order_release);
-  }
-  return *gPort;
+PortSlot<SystemPort, FakeSystem> gSlot;   // portable default until an entry point installs the real one
 }
 
-void SetSystem(std::shared_ptr<SystemPort> port) {
-  std::lock_guard l(gLock);
-  gPort = std::move(port);
-  gRaw.store(gPort.get(), std::memory_order_release);
-}
+SystemPort& System() { return gSlot.Get(); }
+void SetSystem(std::shared_ptr<SystemPort> port) { gSlot.Set(std::move(port)); }
 
 }  // namespace hw

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "registry/MemoryRegistry.h"
-TEST(Smoke, Builds) { hw::MemoryRegistry r; SUCCEED(); }
