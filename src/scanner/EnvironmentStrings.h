@@ -29,7 +29,7 @@ class TEnvironmentStrings {
 
 // The shared instance: created at start-up (or by the first scan) and freed at exit.
 void CreateEnvironmentStrings();
-void FreeEnvironmentStrings();
+void ClearEnvironmentStrings();
 TEnvironmentStrings* EnvironmentStrings();
 // ExpandPath with the shared instance and wow false; the text unchanged without one.
 std::wstring ExpandPath(std::wstring_view path);

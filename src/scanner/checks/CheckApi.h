@@ -46,6 +46,20 @@ TScanHive ClassesHive();       // HKEY_CLASSES_ROOT
 // HKEY_USERS\<SID> opens for reading (or is access-denied), in list order.
 std::vector<TScanHive> OtherUserHives();
 
+// Patterns excluded while part of a check runs; removed again (first match
+// by text) when the guard ends, also when a check fails.
+class TTempExclusions {
+ public:
+  TTempExclusions(TRegScanner& s, std::vector<std::wstring> patterns);
+  ~TTempExclusions();
+  TTempExclusions(const TTempExclusions&) = delete;
+  TTempExclusions& operator=(const TTempExclusions&) = delete;
+
+ private:
+  TRegScanner& fScanner;
+  std::vector<std::wstring> fPatterns;
+};
+
 // A reason: its key in the language file's "ErrorMessage" section and its English text.
 struct TReason {
   const wchar_t* id;

@@ -1,0 +1,391 @@
+#include "scanner/FileRefs.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "scanner/EnvironmentStrings.h"
+#include "shell/SystemFlags.h"
+#include "shell/SystemPort.h"
+#include "shell/Text.h"
+
+namespace hw {
+
+// ---------------------------------------------------------------------------
+// Per-scan answers
+
+struct TFileTestCache::Impl {
+  // Upper-cased path -> state, separately for tests with redirection off.
+  std::unordered_map<std::wstring, std::uint8_t> files[2];
+  std::array<std::int32_t, 26> driveTypes{};   // -1: not asked yet
+  std::array<std::wstring, 26> devices;
+  std::array<bool, 26> deviceKnown{};
+  Impl() { driveTypes.fill(-1); }
+};
+
+namespace {
+
+thread_local TFileTestCache::Impl* tCache = nullptr;
+
+constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+constexpr std::uint32_t kErrorAccessDenied = 5;
+constexpr std::uint32_t kDriveNoRootDir = 1, kDriveFixed = 3, kDriveCdRom = 5;
+enum : std::uint8_t { kMissing = 0, kExists = 1, kDenied = 2 };
+
+std::uint8_t AskFileSystem(std::wstring_view path, bool redirectionOff) {
+  SystemPort& sys = System();
+  const bool switchOff = redirectionOff && Flags().fileRedirection;
+  if (switchOff) sys.DisableFsRedirection();
+  std::uint32_t error = 0;
+  const std::uint32_t attrs = sys.FileAttributes(path, &error);
+  if (switchOff) sys.RevertFsRedirection();
+  if (attrs != kInvalidAttributes) return kExists;
+  return error == kErrorAccessDenied ? kDenied : kMissing;
+}
+
+std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
+  // Without WOW64 redirection there is nothing to switch off: same question.
+  const int slot = (redirectionOff && Flags().fileRedirection) ? 1 : 0;
+  if (!tCache) return AskFileSystem(path, slot == 1);
+  std::wstring key = ToUpper(path);
+  auto& map = tCache->files[slot];
+  if (auto it = map.find(key); it != map.end()) return it->second;
+  const std::uint8_t state = AskFileSystem(path, slot == 1);
+  map.emplace(std::move(key), state);
+  return state;
+}
+
+bool ExistsOrDenied(std::wstring_view path, bool redirectionOff) { return FileState(path, redirectionOff) != kMissing; }
+
+int DriveIndex(wchar_t c) {
+  const wchar_t u = FoldUpper(c);
+  return (u >= L'A' && u <= L'Z') ? u - L'A' : -1;
+}
+
+std::uint32_t DriveTypeOf(std::wstring_view root) {
+  const int i = root.size() == 3 && root[1] == L':' ? DriveIndex(root[0]) : -1;
+  if (i < 0 || !tCache) return System().DriveType(root);
+  if (tCache->driveTypes[i] < 0) tCache->driveTypes[i] = static_cast<std::int32_t>(System().DriveType(root));
+  return static_cast<std::uint32_t>(tCache->driveTypes[i]);
+}
+
+std::wstring DosDeviceOf(int letter) {
+  const wchar_t drive[3] = {static_cast<wchar_t>(L'A' + letter), L':', 0};
+  if (!tCache) return System().QueryDosDevice(drive);
+  if (!tCache->deviceKnown[letter]) {
+    tCache->devices[letter] = System().QueryDosDevice(drive);
+    tCache->deviceKnown[letter] = true;
+  }
+  return tCache->devices[letter];
+}
+
+// The classification of "X:" / "X:\" for drive letters from `firstLetter` to Z.
+std::wstring_view ClassifyDrive(std::wstring_view drive, wchar_t firstLetter) {
+  if (drive.size() != 2 && drive.size() != 3) return kDriveUnknown;
+  std::wstring root(drive);
+  if (root.back() != L'\\') root += L'\\';
+  if (root.size() > 3) return kDriveUnknown;
+  const wchar_t u = FoldUpper(root[0]);
+  const bool letterOk = u >= firstLetter && u <= L'Z';
+  switch (DriveTypeOf(root)) {
+    case kDriveNoRootDir: return letterOk ? kDriveRemovable : kDriveUnknown;
+    case kDriveFixed: return letterOk ? kDriveHard : kDriveUnknown;
+    case kDriveCdRom: return letterOk ? kDriveCd : kDriveUnknown;
+    default: return kDriveUnknown;
+  }
+}
+
+bool IsWordChar(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+}
+bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+bool ContainsAny(std::wstring_view s, std::wstring_view chars) { return s.find_first_of(chars) != std::wstring_view::npos; }
+
+// [^/:\*\?<>\|] of the path patterns.
+constexpr std::wstring_view kPatternStop = L"/:*?<>|";
+// Characters that make a text "not a path".
+constexpr std::wstring_view kBadPathChars = L"/*?<>|^\"";
+constexpr std::wstring_view kBadExtChars = L"/*?<>|-%^;,\\\" ";
+constexpr std::wstring_view kBadResultChars = L"/*?<>|\"";
+
+// Drive start "[A-Za-z]:\\" at i.
+bool DriveAt(std::wstring_view t, std::size_t i) {
+  return i + 2 < t.size() && IsAsciiLetter(t[i]) && t[i + 1] == L':' && t[i + 2] == L'\\';
+}
+
+// The extension of a file name: from the last "." after the last "\" or ":".
+std::wstring_view FileExt(std::wstring_view path) {
+  const std::size_t p = path.find_last_of(L".\\:");
+  if (p == std::wstring_view::npos || path[p] != L'.') return {};
+  return path.substr(p);
+}
+
+// "([A-Za-z]:\\[^/:\*\?<>\|]+\.\w{3})$": group 1 or false.
+bool MatchDrivePathWithExt3AtEnd(std::wstring_view t, std::wstring_view& group) {
+  const std::size_t n = t.size();
+  if (n < 8) return false;
+  const std::size_t dot = n - 4;
+  if (t[dot] != L'.' || !IsWordChar(t[n - 3]) || !IsWordChar(t[n - 2]) || !IsWordChar(t[n - 1])) return false;
+  // The run before the dot may hold no stop character, so the drive's colon
+  // is the last stop character before it.
+  const std::size_t lastStop = t.substr(0, dot).find_last_of(kPatternStop);
+  if (lastStop == std::wstring_view::npos || lastStop == 0 || t[lastStop] != L':') return false;
+  const std::size_t start = lastStop - 1;
+  if (!DriveAt(t, start) || start + 3 >= dot) return false;
+  group = t.substr(start);
+  return true;
+}
+
+// "([A-Za-z]:\\[^/:\*\?<>\|]+\.\w*)[ |\/\,\;\\]?": group 1 of the first match or false.
+bool MatchDrivePathWithExt(std::wstring_view t, std::wstring_view& group) {
+  for (std::size_t i = 0; i + 4 < t.size(); ++i) {
+    if (!DriveAt(t, i)) continue;
+    std::size_t end = t.find_first_of(kPatternStop, i + 3);
+    if (end == std::wstring_view::npos) end = t.size();
+    // The greedy run gives back characters until a dot follows it.
+    if (end <= i + 4) continue;
+    const std::size_t rel = t.substr(i + 4, end - (i + 4)).rfind(L'.');
+    if (rel == std::wstring_view::npos) continue;
+    const std::size_t dot = i + 4 + rel;
+    std::size_t q = dot + 1;
+    while (q < t.size() && IsWordChar(t[q])) ++q;
+    group = t.substr(i, q - i);
+    return true;
+  }
+  return false;
+}
+
+// "^[A-Za-z]:\\[^/:\*\?<>\|"']+$"
+bool IsPlainDrivePath(std::wstring_view t) {
+  return t.size() > 3 && DriveAt(t, 0) && t.find_first_of(L"/:*?<>|\"'", 3) == std::wstring_view::npos;
+}
+
+std::wstring CutAt(std::wstring_view s, std::size_t n) { return std::wstring(s.substr(0, n)); }
+
+}  // namespace
+
+TFileTestCache::TFileTestCache() : fImpl(new Impl), fPrevious(tCache) { tCache = fImpl; }
+TFileTestCache::~TFileTestCache() {
+  tCache = fPrevious;
+  delete fImpl;
+}
+std::size_t TFileTestCache::Size() const { return fImpl->files[0].size() + fImpl->files[1].size(); }
+
+// ---------------------------------------------------------------------------
+// Drives
+
+std::wstring_view DriveTypeText(std::wstring_view drive) { return ClassifyDrive(drive, L'A'); }
+
+bool IsDriveHintType(std::wstring_view driveText) { return driveText == kDriveRemovable || driveText == kDriveCd; }
+
+bool StartsWithDrive(std::wstring_view text) {
+  return text.size() >= 3 && IsWordChar(text[0]) && text[1] == L':' && text[2] == L'\\';
+}
+
+// ---------------------------------------------------------------------------
+// Existence
+
+bool PathExistsOrDenied(std::wstring_view path) { return ExistsOrDenied(path, false); }
+
+bool FileExistsEx(std::wstring_view path) {
+  if (PathExistsOrDenied(path)) return true;
+  const std::wstring lower = ToLower(path);
+  const std::wstring_view rest = lower.size() > 2 ? std::wstring_view(lower).substr(2) : std::wstring_view();
+  if (rest.starts_with(L"\\program files\\")) {
+    std::wstring alt = CutAt(path, 2) + L"\\Program Files (x86)\\" + std::wstring(path.substr(2 + 15));
+    if (PathExistsOrDenied(alt)) return true;
+  }
+  if (rest.starts_with(L"\\program files (x86)\\")) {
+    std::wstring alt = CutAt(path, 2) + L"\\Program Files\\" + std::wstring(path.substr(2 + 21));
+    if (PathExistsOrDenied(alt)) return true;
+  }
+  const bool win64 = Flags().isWin64;
+  if (win64 && rest.starts_with(L"\\windows\\system32\\") && ExistsOrDenied(path, true)) return true;
+  if (FileExt(path).empty()) {
+    for (const wchar_t* ext : {L".exe", L".com", L".bat", L".cmd", L".dll"}) {
+      const std::wstring p = std::wstring(path) + ext;
+      if (PathExistsOrDenied(p) || (win64 && ExistsOrDenied(p, true))) return true;
+    }
+  }
+  return false;
+}
+
+bool FileExistsWow(std::wstring_view path) {
+  // A plain existence test: access denied counts as missing here.
+  const bool wow = Flags().fileRedirection;
+  auto test = [&](std::wstring_view p) {
+    return FileState(p, false) == kExists || (wow && FileState(p, true) == kExists);
+  };
+  if (test(path)) return true;
+  if (FileExt(path).empty()) {
+    for (const wchar_t* ext : {L".exe", L".com", L".bat", L".cmd", L".dll"})
+      if (test(std::wstring(path) + ext)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Extraction helpers
+
+std::wstring UnquotePath(std::wstring_view text) {
+  std::wstring t = Trim(text);
+  if (t.empty()) return t;
+  if (t.front() == L'\'') {
+    t.erase(0, 1);
+    if (const std::size_t p = t.find(L'\''); p != std::wstring::npos) t.resize(p);
+  }
+  if (!t.empty() && t.front() == L'"') {
+    t.erase(0, 1);
+    if (const std::size_t p = t.find(L'"'); p != std::wstring::npos) t.resize(p);
+  }
+  // Three or more quote characters left: not a single path.
+  std::wstring_view rest = t;
+  int quotes = 0;
+  for (std::size_t p; (p = rest.find(L'\'')) != std::wstring_view::npos;) {
+    rest.remove_prefix(p + 1);
+    ++quotes;
+  }
+  if (quotes < 3) {
+    for (std::size_t p; (p = rest.find(L'"')) != std::wstring_view::npos;) {
+      rest.remove_prefix(p + 1);
+      ++quotes;
+    }
+  }
+  if (quotes >= 3) return {};
+  return Trim(t);
+}
+
+std::wstring TrimCharAtEnds(std::wstring_view text, wchar_t c) {
+  std::wstring t = Trim(text);
+  if (t.empty()) return t;
+  if (t.front() == c) t.erase(0, 1);
+  if (!t.empty() && t.back() == c) t.pop_back();
+  return t;
+}
+
+std::wstring DosPathFromDevicePath(std::wstring_view text) {
+  // \Device\HarddiskVolume2\Windows\x.dll: device \Device\HarddiskVolume2, rest \Windows\x.dll.
+  const std::size_t first = text.find(L'\\');
+  if (first == std::wstring_view::npos) return std::wstring(text);
+  const std::size_t second = text.find(L'\\', first + 1);
+  std::size_t cut = second == std::wstring_view::npos ? std::wstring_view::npos : text.find(L'\\', second + 1);
+  if (cut == std::wstring_view::npos) cut = text.size();
+  const std::wstring_view device = text.substr(0, cut);
+  const std::wstring_view rest = text.substr(cut);
+  for (int letter = 0; letter < 26; ++letter) {
+    const std::wstring target = DosDeviceOf(letter);
+    if (!target.empty() && IEquals(target, device)) {
+      std::wstring out{static_cast<wchar_t>(L'A' + letter), L':'};
+      out.append(rest);
+      return out;
+    }
+  }
+  return std::wstring(text);
+}
+
+bool HasNoBadPathChars(std::wstring_view text) {
+  const std::wstring t = Trim(text);
+  return !t.empty() && !ContainsAny(t, kBadPathChars);
+}
+
+bool LooksLikeDrivePath(std::wstring_view text) {
+  const std::wstring t = Trim(text);
+  // "[A-Za-z]:\\[^/:\*\?<>\|]" anywhere.
+  for (std::size_t i = 0; i + 3 < t.size(); ++i)
+    if (DriveAt(t, i) && kPatternStop.find(t[i + 3]) == std::wstring_view::npos) return true;
+  return false;
+}
+
+std::wstring ExtractPathByPattern(std::wstring_view text) {
+  std::wstring_view group;
+  if (MatchDrivePathWithExt3AtEnd(text, group)) {
+    const std::wstring ext = ToLower(FileExt(text));
+    const bool exeOrDll = ext == L".dll" || ext == L".exe";
+    const bool usable = exeOrDll || !(IContains(text, L".dll") || IContains(text, L".exe"));
+    if (usable && !ContainsAny(group, kBadPathChars)) return std::wstring(group);
+  }
+  const std::wstring trimmed = Trim(text);
+  const std::wstring_view ext = FileExt(trimmed);
+  if ((ext.empty() || !ContainsAny(ext, kBadExtChars)) && !ContainsAny(trimmed, kBadPathChars) &&
+      !(IContains(trimmed, L".exe") && IContains(trimmed, L".dll")) && ext.size() == 4)
+    return trimmed;
+  if (MatchDrivePathWithExt(text, group)) return std::wstring(group);
+  return {};
+}
+
+std::wstring ExtractCommandFile(std::wstring_view text) {
+  std::wstring t = ExpandPath(text);
+  if (t.size() < 3 || t[1] != L':' || t[2] != L'\\') return {};
+  for (std::wstring_view host : {std::wstring_view(L"rundll32.exe"), std::wstring_view(L"rundll.exe")}) {
+    const std::size_t p = IFind(t, host);
+    if (p != std::wstring::npos) t = UnquotePath(std::wstring_view(t).substr(p + host.size()));
+  }
+  for (std::wstring_view ext : {std::wstring_view(L".exe "), std::wstring_view(L".dll ")}) {
+    const std::size_t p = IFind(t, ext);
+    if (p != std::wstring::npos) t.resize(p + 4);
+  }
+  if (FileExistsEx(t)) return t;
+  if (t.find(L" -") != std::wstring::npos && t.find(L" - ") == std::wstring::npos) t.resize(t.find(L" -"));
+  if (const std::size_t p = t.find(L'/'); p != std::wstring::npos) t.resize(p + 1);
+  if (IContains(t, L".exe\\") || IContains(t, L".dll\\")) return {};
+  std::wstring path = ExtractPathByPattern(t);
+  if (path.empty()) return (HasNoBadPathChars(t) && LooksLikeDrivePath(t)) ? t : std::wstring();
+  if (FileExistsEx(path)) return {};
+  // Each pass gives a part of the text before it, so this ends.
+  for (std::wstring next = ExtractPathByPattern(path); next != path; next = ExtractPathByPattern(path)) path = next;
+  return HasNoBadPathChars(path) ? path : std::wstring();
+}
+
+std::wstring ExtractFileRef(std::wstring_view text, bool expand) {
+  if (text.size() <= 3) return {};
+  if (IContains(text, L"\\svchost") && !IContains(text, L".exe")) return {};
+  std::wstring t = ReplaceAll(UnquotePath(text), L"\\\\", L"\\");
+  if (!t.empty() && t.front() == L'@') t.erase(0, 1);
+  if (IContains(t, L"\\device\\")) t = DosPathFromDevicePath(t);
+  if (IsPlainDrivePath(t) && FileExistsEx(t)) return t;
+
+  t = TrimCharAtEnds(t, L';');
+  std::size_t lastSlash = t.rfind(L'\\');
+  if (const std::size_t semi = t.find(L';'); semi != std::wstring::npos) {
+    if (lastSlash == std::wstring::npos || semi > lastSlash) {
+      t.resize(semi);
+      if (t.size() < 4) return {};
+    } else {
+      return {};   // a list of paths
+    }
+  }
+  t = TrimCharAtEnds(t, L',');
+  lastSlash = t.rfind(L'\\');
+  if (const std::size_t comma = t.find(L','); comma != std::wstring::npos) {
+    if (lastSlash == std::wstring::npos || comma > lastSlash) {
+      t.resize(comma);
+      if (t.size() < 4) return {};
+    }
+  }
+  if (t.find(L'\r') != std::wstring::npos) return {};
+  if (!expand && t.find(L'%') != std::wstring::npos) return {};
+  if (t.starts_with(L"\\??\\")) t.erase(0, 4);
+  if (IStartsWith(t, L"file:///")) {
+    t.erase(0, 8);
+    for (auto& c : t)
+      if (c == L'/') c = L'\\';
+  }
+  t = ExtractCommandFile(t);
+  if (t.empty()) return {};
+
+  const std::wstring_view kind = ClassifyDrive(std::wstring_view(t).substr(0, 3), L'C');
+  if (kind != kDriveRemovable && kind != kDriveHard && kind != kDriveCd) return {};
+  const wchar_t letter = FoldUpper(t[0]);
+  if (letter == L'X' || letter == L'Y' || letter == L'Z') return {};
+  if (t.size() >= 2 && t[t.size() - 2] == L'\\' && t.back() >= L'0' && t.back() <= L'9') return {};
+  const std::wstring_view ext = FileExt(t);
+  if (!ext.empty() && ContainsAny(ext, kBadExtChars)) return {};
+  if (ContainsAny(t, kBadResultChars)) return {};
+  return t;
+}
+
+bool IsMissingFileRef(std::wstring_view text) {
+  const std::wstring path = ExtractFileRef(text, true);
+  return !path.empty() && !FileExistsEx(path);
+}
+
+}  // namespace hw

@@ -1,0 +1,270 @@
+#include "scanner/RegScanner.h"
+
+#include <pthread.h>
+
+#include <system_error>
+
+#include "registry/OrvaRegistry.h"
+#include "registry/RegHelpers.h"
+#include "registry/RegPaths.h"
+#include "scanner/EnvironmentStrings.h"
+#include "scanner/FileRefs.h"
+#include "shell/SystemFlags.h"
+#include "shell/Text.h"
+
+namespace hw {
+namespace {
+// The walks recurse as deep as the registry goes; give the worker room.
+constexpr std::size_t kWorkerStack = 16u << 20;
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Worker
+
+void TScanThread::Start(TRegScanner& owner) {
+  auto* t = new TScanThread(owner);
+  {
+    std::lock_guard l(owner.fWorkerLock);
+    owner.fWorkerRunning = true;
+  }
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kWorkerStack);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t id;
+  const int rc = pthread_create(&id, &attr, &TScanThread::Entry, t);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete t;
+    std::lock_guard l(owner.fWorkerLock);
+    owner.fWorkerRunning = false;
+    owner.fWorkerDone.notify_all();
+    throw std::system_error(rc, std::generic_category(), "scan worker");
+  }
+}
+
+void* TScanThread::Entry(void* self) {
+  auto* t = static_cast<TScanThread*>(self);
+  t->Run();
+  delete t;
+  return nullptr;
+}
+
+void TScanThread::Run() {
+  TRegScanner& o = *Owner;
+  try {
+    o.RunScan();
+  } catch (...) {
+  }
+  o.FinishScan();
+  // Nothing of the owner may be touched after this: it may be destroyed at once.
+  std::lock_guard l(o.fWorkerLock);
+  o.fWorkerRunning = false;
+  o.fWorkerDone.notify_all();
+}
+
+// ---------------------------------------------------------------------------
+// Scanner
+
+TRegScanner::TRegScanner() : fWin64(Flags().isWin64) {}
+
+TRegScanner::~TRegScanner() {
+  fQuiet = true;
+  const TJobStatus st = Status();
+  if (st == SBusy || st == SPause) Stop();
+  WaitForWorker();
+}
+
+void TRegScanner::AddScanType(TScanType id) {
+  if (id >= _None) return;
+  fScanIDs.push_back(id);
+}
+
+void TRegScanner::Execute() {
+  const TJobStatus st = Status();
+  if (st != SStop && st != SAborted) return;
+  PrepareScan();
+  if (fThreaded) {
+    try {
+      TScanThread::Start(*this);
+    } catch (...) {
+      FinishScan();
+      throw;
+    }
+    return;
+  }
+  try {
+    RunScan();
+  } catch (...) {
+    FinishScan();
+    throw;
+  }
+  FinishScan();
+}
+
+void TRegScanner::Start() {
+  if (Status() == SBusy) return;
+  Execute();
+}
+
+void TRegScanner::Stop() { fStatus.store(SAborted, std::memory_order_relaxed); }
+
+void TRegScanner::WaitForWorker() {
+  std::unique_lock l(fWorkerLock);
+  fWorkerDone.wait(l, [this] { return !fWorkerRunning; });
+}
+
+void TRegScanner::PrepareScan() {
+  fStatus.store(SBusy, std::memory_order_relaxed);
+  fKeysExamined = 0;
+  fExcluded.AddAll(BuiltInExclusions());
+  if (!EnvironmentStrings()) CreateEnvironmentStrings();
+  Notify(notice::kScanStarted, 0);
+}
+
+void TRegScanner::RunScan() {
+  // File, drive and device answers are remembered for this scan only.
+  TFileTestCache cache;
+  for (std::size_t i = 0; i < fScanIDs.size(); ++i) {
+    if (Status() != SBusy) break;
+    fCurType = fScanIDs[i];
+    try {
+      if (fRunner)
+        fRunner(*this, fCurType);
+      else
+        RunCategoryBlock(*this, fCurType);
+    } catch (...) {
+      // A failing category ends silently; the next one runs.
+    }
+  }
+}
+
+void TRegScanner::FinishScan() {
+  TJobStatus st = Status();
+  while (st != SAborted && !fStatus.compare_exchange_weak(st, SStop)) {
+  }
+  Notify(notice::kScanEnded, 0);
+}
+
+void TRegScanner::Notify(std::uintptr_t what, std::intptr_t lParam) {
+  if (fQuiet.load(std::memory_order_relaxed)) return;
+  Messenger().Send(fParWin, notice::kScanner, what, lParam);
+}
+
+void TRegScanner::SetCurKey(std::wstring_view text, bool count) {
+  fCurKey.assign(text);
+  ++fKeysExamined;
+  Notify(notice::kKeyExamined, count ? 1 : 0);
+}
+
+void TRegScanner::SetCurType(TScanType id) {
+  fCurType = id;
+  Notify(notice::kCategoryStarted, static_cast<std::intptr_t>(id));
+}
+
+bool TRegScanner::CanAddResult(RegHandle root, std::wstring_view key, std::wstring_view value) {
+  if (!fCanFindResult || Aborted()) return false;
+  std::wstring path = RootKeyName(root);
+  path += L'\\';
+  path += Trim(key);
+  const std::wstring name = Trim(value);
+  if (!name.empty()) {
+    if (path.back() != L'\\') path += L'\\';
+    path += name;
+  }
+  if (fExcluded.Matches(path)) return false;
+  // The entry must still be there and open with full access: keys the
+  // process can only read are never reported. (A present value implies a
+  // present key, so one open answers both questions.)
+  TOrvaRegistry reg;
+  reg.SetRootKey(root);
+  reg.SetAccess(RegAccessFor(key, false));
+  return reg.OpenKey(key, false) && !Aborted();
+}
+
+void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_view value, std::wstring_view data,
+                            bool safeToFix, TScanType scanSection, TTrashType removeType,
+                            std::wstring_view stranSection, std::wstring_view errorMsg, std::wstring_view stranPars,
+                            std::wstring_view user) {
+  if (!CanAddResult(root, key, value)) return;
+  if (fScanLevel == slSafe && !safeToFix) return;
+  TResultData& d = fData;
+  d.RegData.root = root;
+  d.RegData.key.assign(key);
+  if (scanSection != _EMPTY && Trim(value).empty())
+    d.RegData.value.clear();
+  else
+    d.RegData.value.assign(value);
+  d.RegData.Data.assign(data);
+  d.RegData.RemoveType = removeType;
+  d.SafeToFix = safeToFix;
+  d.ScanSection = scanSection;
+  d.StranSection.assign(stranSection);
+  d.StranPars.assign(stranPars);
+  d.ErrorMsg.assign(errorMsg);
+  d.Checked = false;
+  d.User.clear();
+  if (!user.empty()) {
+    d.User.assign(user);
+  } else {
+    for (const TUserInfo& u : UserList()) {
+      if (u.IsCurUser) {
+        d.User = u.UserName;
+        break;
+      }
+    }
+  }
+  Notify(notice::kProblemFound, 0);
+}
+
+const std::vector<std::wstring>& BuiltInExclusions() {
+  static const std::vector<std::wstring> kList = {
+      L"HKEY_USERS\\*\\ActivatableClasses\\*",
+      L"*Microsoft\\Office*",
+      L"HKEY_CLASSES_ROOT\\Drive\\",
+      L"\\Keyboard Layout\\Toggle",
+      L"CLSID\\CLSID",
+      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\Your "
+      L"Image File Name Here without a path",
+      L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+      L"HKEY_LOCAL_MACHINE\\*\\Software\\Policies",
+      L"\\hewlett-packard*",
+      L"HKEY_CLASSES_ROOT\\Local Settings",
+      L"*\\VirtualStore*",
+      L"*\\SOFTWARE\\WOW6432NODE\\Classes*",
+      L"Software\\Policies",
+      L"ACD Systems",
+      L"Software\\WOW6432NODE\\Policies",
+      L"TrendMicro",
+      L"*{00021401-0000-0000-C000-000000000046}*",
+      L"*HKEY_CLASSES_ROOT\\lnkfile*",
+      L"*HKEY_CLASSES_ROOT\\Drive\\shell\\cmd*",
+      L"*HKEY_CLASSES_ROOT\\Unknown\\shell\\opendlg*",
+      L"*{B69F34DD-F0F9-42DC-9EDD-957187DA688D}*",
+      L"*\\Uninstall\\SanGuoShaAIR*",
+      L"*1317AFC2EE64EF33DC2CD59F2EB521ED*",
+      L"*{2CFA7131-46EE-33FE-CDC2-5DF9E25B12DE}*",
+      L"*\\Microsoft\\Windows\\CurrentVersion\\App Paths\\wedm.exe*",
+      L"*\\Windows\\system32\\drivers\\Rockvdd.dll",
+      L"*\\Windows\\system32\\drivers\\RockUsb.sys",
+      L"*\\Windows\\system32\\drivers\\Rockeynt.sys",
+      L"*{BA126AD7-2166-11D1-B1D0-00805FC1270E}*",
+      L"*Brother*",
+      L"*Notepad2*",
+      L"*SRS Labs*",
+      L"HKEY_CLASSES_ROOT\\AppX*",
+      L"*Symantec Endpoint Protection*",
+      L"*\\settingContent\\*",
+      L"*\\applicationcontent\\*",
+      L"*Microsoft.PhotoManager*",
+      L"*.eml",
+      L"*.pano",
+      L"*\\WTLibrary12_E\\*",
+      L"*\\RICOH\\FunctionMix*",
+      L"*Norton*",
+      L"*\\Nahimic\\*",
+  };
+  return kList;
+}
+
+}  // namespace hw

@@ -1,0 +1,110 @@
+// The file-reference walk of a key tree, shared by the class-root, software
+// and history checks.
+#include <string>
+#include <vector>
+
+#include "registry/OrvaRegistry.h"
+#include "registry/RegHelpers.h"
+#include "registry/RegPaths.h"
+#include "scanner/FileRefs.h"
+#include "scanner/checks/CheckApi.h"
+#include "shell/Text.h"
+
+namespace hw {
+namespace {
+
+std::wstring LastName(std::wstring_view key) {
+  const std::size_t p = key.rfind(L'\\');
+  return Trim(p == std::wstring_view::npos ? key : key.substr(p + 1));
+}
+
+struct Walk {
+  Walk(TRegScanner& scanner, RegHandle r, const TUserInfo* u) : s(scanner), root(r), user(u) {}
+  TRegScanner& s;
+  RegHandle root;
+  const TUserInfo* user;
+  std::wstring rootName = RootKeyName(root);
+  std::wstring userName = user ? user->UserName : std::wstring();
+  bool expand = user == nullptr;
+  bool showSubKeys = s.ScanLevel() == slDeep && s.Win64();
+  std::wstring shown;   // reused for SetCurKey texts
+
+  // Reports the key's values and returns its sub-key names.
+  std::vector<std::wstring> Visit(const std::wstring& key) {
+    std::vector<std::wstring> names;
+    TOrvaRegistry reg;
+    reg.SetRootKey(root);
+    reg.SetAccess(RegAccessFor(key, true));
+    if (!reg.OpenKeyReadOnly(key)) return names;
+    reg.GetValueNames(names);
+    for (const std::wstring& name : names) {
+      if (s.Aborted()) return {};
+      shown.assign(rootName).append(L"\\").append(key).append(L"\\").append(name);
+      s.SetCurKey(shown, false);
+      const std::wstring text = reg.GetDataAsString(name);
+      if (text.size() <= 3) continue;
+      const std::wstring path = ExtractFileRef(text, expand);
+      if (path.empty()) continue;
+      TProblem p;
+      p.root = root;
+      p.key = key;
+      p.value = name;
+      p.data = text;
+      p.removal = ttRegValue;
+      p.user = userName;
+      if (ReportDriveRule(s, p, path)) continue;
+      if (FileExistsEx(path) || IContains(path, L"desktop.arx")) continue;
+      p.reason = reason::FileNotExist;
+      p.params = path;
+      Report(s, p);
+    }
+    names.clear();
+    reg.GetKeyNames(names);
+    return names;
+  }
+};
+
+}  // namespace
+
+void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, const TUserInfo* user) {
+  if (s.Aborted()) return;
+  Walk w(s, root, user);
+  // Depth-first without recursion: the registry nests 512 levels deep and
+  // the worker's stack is not the place for that.
+  struct Frame {
+    std::size_t keyLength;
+    std::vector<std::wstring> subKeys;
+    std::size_t next = 0;
+    std::wstring lastName;
+    bool showSubKeys;
+  };
+  std::wstring path(key);
+  std::vector<Frame> stack;
+  auto enter = [&] {
+    const bool isWowRoot = IEquals(path, L"WOW6432NODE") || IEquals(path, L"SOFTWARE\\WOW6432NODE");
+    stack.push_back(Frame{path.size(), w.Visit(path), 0, LastName(path), w.showSubKeys && !isWowRoot});
+  };
+  enter();
+  while (!stack.empty() && !s.Aborted()) {
+    Frame& f = stack.back();
+    if (f.next >= f.subKeys.size()) {
+      stack.pop_back();
+      if (!stack.empty()) path.resize(stack.back().keyLength);
+      continue;
+    }
+    const std::wstring& sub = f.subKeys[f.next++];
+    path.resize(f.keyLength);
+    path += L'\\';
+    path += sub;
+    if (f.showSubKeys) {
+      w.shown.assign(w.rootName).append(L"\\").append(path);
+      s.SetCurKey(w.shown, false);
+    }
+    const std::wstring name = Trim(sub);
+    if (name.empty() || IEquals(name, f.lastName)) continue;
+    if (!s.CanAddResult(root, path, L"")) continue;
+    enter();
+  }
+}
+
+}  // namespace hw

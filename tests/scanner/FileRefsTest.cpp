@@ -1,0 +1,195 @@
+#include <random>
+
+#include "ScanFixture.h"
+#include "scanner/FileRefs.h"
+#include "shell/Regex.h"
+#include "shell/Text.h"
+
+namespace hw::test {
+namespace {
+
+class FileRefs : public ScanFixture {
+ protected:
+  void SetUp() override {
+    ScanFixture::SetUp();
+    sys->knownFolders[L"{905E63B6-C1BF-494E-B29C-65B732D3D21A}"] = L"C:\\Program Files";
+    sys->knownFolders[L"{7C5A40EF-A0FB-4BFC-874A-C0F2E0B9FA8E}"] = L"C:\\Program Files (x86)";
+    CreateEnvironmentStrings();
+  }
+};
+
+struct RefCase {
+  const wchar_t* text;
+  bool expand;
+  const wchar_t* expected;
+  const wchar_t* existing = nullptr;   // a file that exists for this case
+};
+
+TEST_F(FileRefs, ExtractFileRefExamples) {
+  const RefCase cases[] = {
+      // A quoted program path followed by a switch.
+      {L"\"C:\\Program Files\\App\\app.exe\" /min", true, L"C:\\Program Files\\App\\app.exe"},
+      // rundll32 with a DLL and an entry point, the DLL missing and present.
+      {L"C:\\Windows\\System32\\rundll32.exe C:\\Windows\\System32\\shell32.dll,Control_RunDLL", true,
+       L"C:\\Windows\\System32\\shell32.dll"},
+      {L"C:\\Windows\\System32\\rundll32.exe C:\\Windows\\System32\\shell32.dll,Control_RunDLL", true,
+       L"C:\\Windows\\System32\\shell32.dll", L"C:\\Windows\\System32\\shell32.dll"},
+      // A resource reference: expanded, or not checked at all.
+      {L"@%SystemRoot%\\system32\\shell32.dll,-21787", true, L"C:\\Windows\\system32\\shell32.dll"},
+      {L"@%SystemRoot%\\system32\\shell32.dll,-21787", false, L""},
+      {L"\\??\\C:\\Windows\\system32\\drivers\\x.sys", true, L"C:\\Windows\\system32\\drivers\\x.sys"},
+      {L"file:///C:/Docs/a.htm", true, L"C:\\Docs\\a.htm"},
+      // Lists: two paths give nothing, one path with a trailing separator gives the path.
+      {L"C:\\a\\x.dll;C:\\b\\y.dll", true, L""},
+      {L"C:\\a\\x.dll;", true, L"C:\\a\\x.dll"},
+      // Drives: Z: and network shares are never checked; an absent drive letter is.
+      {L"Z:\\share\\a.exe", true, L""},
+      {L"\\\\server\\share\\a.exe", true, L""},
+      {L"Q:\\Tools\\a.exe", true, L"Q:\\Tools\\a.exe"},
+      {L"D:\\setup.exe", true, L"D:\\setup.exe"},
+      // Three or more quote characters: not a single path.
+      {L"C:\\App\\a.exe \"one\" \"", true, L""},
+      {L"'C:\\App\\b.exe' -x", true, L"C:\\App\\b.exe"},
+      // Service-host command lines, NT device paths, odd endings.
+      {L"%SystemRoot%\\system32\\svchost -k netsvcs", true, L""},
+      {L"\\Device\\HarddiskVolume1\\Windows\\x.dll", true, L"C:\\Windows\\x.dll"},
+      {L"C:\\Folder\\1", true, L""},
+      {L"C:\\", true, L""},
+      {L"C:\\Tools\\app.exe -silent", true, L"C:\\Tools\\app.exe"},
+      {L"C:\\Tools\\app.exe /S", true, L"C:\\Tools\\app.exe"},
+      {L"C:\\Tools\\x.exe\\y.dll", true, L""},
+      {L"C:\\Data\\icon.ico,3", true, L"C:\\Data\\icon.ico"},
+      {L"C:\\Data\\a\r\nb", true, L""},
+      {L"hello world", true, L""},
+      {L"C:\\\\Double\\\\app.exe", true, L"C:\\Double\\app.exe"},
+  };
+  for (const RefCase& c : cases) {
+    auto fake = std::make_shared<FakeSystem>();
+    fake->SetDrive(L'D', 5);
+    if (c.existing) fake->AddFile(c.existing);
+    SetSystem(fake);
+    EXPECT_EQ(ExtractFileRef(c.text, c.expand), c.expected) << Narrow(c.text);
+  }
+}
+
+TEST_F(FileRefs, ExistenceFallbacks) {
+  sys->AddFile(L"C:\\Program Files (x86)\\App\\a.exe");
+  sys->AddFile(L"C:\\Program Files\\Other\\b.exe");
+  sys->AddFile(L"C:\\Windows\\notepad.exe");
+  sys->SetFileError(L"C:\\Secret\\c.exe", 5);
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"C:\\Program Files\\App\\a.exe", true},
+      {L"C:\\Program Files (x86)\\Other\\b.exe", true},
+      {L"C:\\Windows\\notepad", true},          // ".exe" appended
+      {L"C:\\Secret\\c.exe", true},             // access denied counts as existing
+      {L"C:\\Program Files\\App\\zz.exe", false},
+      {L"C:\\Windows\\notepad.txt", false},
+  };
+  for (auto [path, exists] : cases) EXPECT_EQ(FileExistsEx(path), exists) << Narrow(path);
+  EXPECT_FALSE(FileExistsWow(L"C:\\Secret\\c.exe"));   // a plain test: denied is missing
+  EXPECT_TRUE(FileExistsWow(L"C:\\Windows\\notepad"));
+}
+
+TEST_F(FileRefs, DriveClassification) {
+  sys->SetDrive(L'N', 4);   // network
+  const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+      {L"C:", kDriveHard},        {L"C:\\", kDriveHard},     {L"e:\\", kDriveHard},
+      {L"D:\\", kDriveCd},        {L"Q:", kDriveRemovable},  {L"N:\\", kDriveUnknown},
+      {L"C:\\x", kDriveUnknown},  {L"1:\\", kDriveUnknown},  {L"", kDriveUnknown},
+      {L"C", kDriveUnknown},
+  };
+  for (auto [drive, text] : cases) EXPECT_EQ(DriveTypeText(drive), text) << Narrow(drive);
+  // Inside the extraction, only C to Z count: an absent A: or B: gives nothing.
+  EXPECT_EQ(ExtractFileRef(L"B:\\a\\b.exe", true), L"");
+  EXPECT_EQ(DriveTypeText(L"B:\\"), kDriveRemovable);
+}
+
+TEST_F(FileRefs, EnvironmentTable) {
+  TEnvironmentStrings& env = *EnvironmentStrings();
+  // The Program Files names lose " (x86)" when stored, and wow picks the twin.
+  EXPECT_EQ(env.ExpandPath(L"%ProgramFiles%\\App\\a.exe", false), L"C:\\Program Files\\App\\a.exe");
+  EXPECT_EQ(env.ExpandPath(L"%ProgramFiles%\\App\\a.exe", true), L"C:\\Program Files (x86)\\App\\a.exe");
+  EXPECT_EQ(env.ExpandPath(L"%ProgramFiles(x86)%\\A", false), L"C:\\Program Files (x86)\\A");
+  // Only the first variable is expanded, every occurrence of it, ignoring case.
+  EXPECT_EQ(env.ExpandPath(L"%windir%\\a;%WINDIR%\\b;%TEMP%", false), L"C:\\Windows\\a;C:\\Windows\\b;%TEMP%");
+  EXPECT_EQ(env.ExpandPath(L"%Unknown%\\x", false), L"%Unknown%\\x");
+  EXPECT_EQ(env.Lookup(L"local_appdata_low"), L"C:\\Users\\User\\AppData\\LocalLow");
+  ClearEnvironmentStrings();
+  EXPECT_EQ(ExpandPath(L"%windir%\\x"), L"%windir%\\x");
+}
+
+TEST_F(FileRefs, HelperTable) {
+  EXPECT_EQ(UnquotePath(L"  \"C:\\a b\\c.exe\" -x "), L"C:\\a b\\c.exe");
+  EXPECT_EQ(UnquotePath(L"'C:\\a'"), L"C:\\a");
+  EXPECT_EQ(UnquotePath(L"C:\\a\" b\" c\""), L"");
+  EXPECT_EQ(TrimCharAtEnds(L" ;C:\\a; ", L';'), L"C:\\a");
+  EXPECT_EQ(TrimCharAtEnds(L";", L';'), L"");
+  EXPECT_TRUE(StartsWithDrive(L"c:\\x"));
+  EXPECT_FALSE(StartsWithDrive(L"c:/x"));
+  EXPECT_EQ(DosPathFromDevicePath(L"\\Device\\HarddiskVolume9\\x.dll"), L"\\Device\\HarddiskVolume9\\x.dll");
+}
+
+// The hand-written matchers behind ExtractPathByPattern, LooksLikeDrivePath
+// and HasNoBadPathChars against the same rules written with the expression engine.
+std::wstring PatternOracle(const std::wstring& text) {
+  const std::wstring lower = ToLower(text);
+  auto ext = [](const std::wstring& s) {
+    const std::size_t p = s.find_last_of(L".\\:");
+    return (p == std::wstring::npos || s[p] != L'.') ? std::wstring() : s.substr(p);
+  };
+  auto hasAny = [](const std::wstring& s, const wchar_t* set) { return s.find_first_of(set) != std::wstring::npos; };
+  std::wstring g;
+  if (TRegex(L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w{3})$").FirstGroup(text, g)) {
+    const std::wstring e = ToLower(ext(text));
+    const bool usable = e == L".dll" || e == L".exe" ||
+                        !(lower.find(L".dll") != std::wstring::npos || lower.find(L".exe") != std::wstring::npos);
+    if (usable && !hasAny(g, L"/*?<>|^\"")) return g;
+  }
+  const std::wstring t = Trim(text);
+  const std::wstring e = ext(t);
+  const std::wstring tl = ToLower(t);
+  if ((e.empty() || !hasAny(e, L"/*?<>|-%^;,\\\" ")) && !hasAny(t, L"/*?<>|^\"") &&
+      !(tl.find(L".exe") != std::wstring::npos && tl.find(L".dll") != std::wstring::npos) && e.size() == 4)
+    return t;
+  TRegex(L"([A-Za-z]:\\\\[^/:\\*\\?<>\\|]+\\.\\w*)[ |\\/\\,\\;\\\\]?").FirstGroup(text, g);
+  return g;
+}
+
+TEST(FilePatterns, MatchTheExpressionRules) {
+  std::vector<std::wstring> corpus = {
+      L"C:\\a\\b.exe",          L"x C:\\a\\b.exe",        L"C:\\a\\b.exe /s",     L"C:\\a.b\\c",
+      L"C:\\a\\b.dll,1",        L"C:\\a\\b.txt",          L"C:\\a\\b.exe.txt",    L"D:\\x\\y.exe E:\\z.dll",
+      L"C:\\a|b\\c.exe",        L"C:\\",                  L"C:\\.exe",            L"C:\\a\\b.e",
+      L"  C:\\a\\b.ini  ",      L"a:\\b:\\c.dll",         L"C:\\a b\\c d.exe -x", L"C:\\a\\b.exe\\c.dll",
+  };
+  std::mt19937 rng(7);
+  const std::wstring alphabet = L"Cd:\\\\.aexdl /,;|*\"-_1";
+  for (int i = 0; i < 3000; ++i) {
+    std::wstring s;
+    const int n = static_cast<int>(rng() % 18);
+    for (int k = 0; k < n; ++k) s += alphabet[rng() % alphabet.size()];
+    corpus.push_back(s);
+  }
+  for (const auto& text : corpus) {
+    EXPECT_EQ(ExtractPathByPattern(text), PatternOracle(text)) << Narrow(text);
+    const std::wstring t = Trim(text);
+    EXPECT_EQ(LooksLikeDrivePath(text), !t.empty() && RegexMatches(L"[A-Za-z]:\\\\[^/:\\*\\?<>\\|]", t))
+        << Narrow(text);
+    EXPECT_EQ(HasNoBadPathChars(text), !t.empty() && !RegexMatches(L"[\\/\\*\\?\"<>\\|\\^]", t)) << Narrow(text);
+  }
+}
+
+TEST_F(FileRefs, EachPathAskedOncePerScan) {
+  TFileTestCache cache;
+  const std::size_t before = sys->FileQueries();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(FileExistsEx(L"C:\\Gone\\a.dll"));
+    EXPECT_FALSE(FileExistsEx(L"c:\\gone\\A.DLL"));
+  }
+  EXPECT_EQ(sys->FileQueries() - before, 1u);
+  sys->AddFile(L"C:\\Gone\\a.dll");   // answers hold for the scan's duration
+  EXPECT_FALSE(FileExistsEx(L"C:\\Gone\\a.dll"));
+}
+
+}  // namespace
+}  // namespace hw::test
