@@ -96,6 +96,14 @@ void CheckProgIdRef(TRegScanner& s, std::wstring_view classKey) {
 void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring_view classPath) {
   std::vector<std::wstring> knownAppIds, classIds;
   SubKeyNameSet(kClasses, appIdPath, knownAppIds);
+  // Since Windows 7 the AppID key is shared by both views: a 32-bit class
+  // may name an id that only the native list holds.
+  if (!IEquals(appIdPath, L"AppID")) {
+    std::vector<std::wstring> shared;
+    SubKeyNameSet(kClasses, L"AppID", shared);
+    knownAppIds.insert(knownAppIds.end(), shared.begin(), shared.end());
+    std::sort(knownAppIds.begin(), knownAppIds.end());
+  }
   RegSubKeyNames(kClasses, classPath, classIds);
   for (const std::wstring& id : classIds) {
     if (s.Aborted()) return;
