@@ -274,8 +274,10 @@ TEST_F(ComScan, ClassRoot) {
        {},
        {Row(L"HKCR", L"Prog5\\DefaultIcon", L"", L"D:\\app\\p.ico", L"value", L"unsafe", kMissing1,
             L"D,CD\\DVD-ROM")}},
-      {"CLSID, TypeLib, Interface and Wow6432Node are not walked; excluded keys neither",
-       LR"([HKEY_CLASSES_ROOT\CLSID\{X}\InprocServer32]
+      {"CLSID, TypeLib, Interface and Wow6432Node are not walked, excluded keys neither; the 32-bit class "
+       "list is no empty class reference",
+       LR"([HKEY_CLASSES_ROOT\Wow6432Node\CLSID]
+[HKEY_CLASSES_ROOT\CLSID\{X}\InprocServer32]
 @="C:\\Gone\\a.dll"
 [HKEY_CLASSES_ROOT\TypeLib\{L}\1.0\0\win32]
 @="C:\\Gone\\a.tlb"

@@ -53,8 +53,10 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
         CheckValueFileRefs(s, classes.root, key, classes.user);
       }
     }
-    // The empty key's removal takes its CLSID sub-key with it.
-    if (!removed && !Trim(name).empty()) CheckEmptyClsid(s, classes, name + L"\\CLSID");
+    // The empty key's removal takes its CLSID sub-key with it; the 32-bit
+    // branch's CLSID is the class list of that view, not a class reference.
+    if (!removed && !Trim(name).empty() && !IEquals(name, L"WOW6432NODE"))
+      CheckEmptyClsid(s, classes, name + L"\\CLSID");
   }
 }
 
