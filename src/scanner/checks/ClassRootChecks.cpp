@@ -38,7 +38,7 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
     const std::wstring key = classes.Key(name);
     bool removed = false;
     if (!IEquals(name, L"typelib") && !IEquals(name, L"clsid") && !IEquals(name, L"interface")) {
-      if (RegIsEmptyTree(classes.root, key)) {
+      if (!FirstSubKeyHoldsSomething(classes.root, key) && RegIsEmptyTree(classes.root, key)) {
         TProblem p;
         p.root = classes.root;
         p.key = key;

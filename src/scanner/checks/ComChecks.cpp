@@ -69,6 +69,18 @@ bool SubKeyNameSet(RegHandle root, std::wstring_view key, std::vector<std::wstri
   return true;
 }
 
+bool FirstSubKeyHoldsSomething(RegHandle root, std::wstring_view key) {
+  RegistryPort& port = Registry();
+  RegHandle h = 0;
+  if (port.OpenKey(root, key, RegAccessFor(key, true), h) != regstatus::Success) return false;
+  std::wstring first;
+  const bool listed = port.EnumKey(h, 0, first) == regstatus::Success;
+  port.CloseKey(h);
+  if (!listed) return false;
+  RegKeyInfo info;
+  return RegKeyInfoOf(root, SubKeyPath(key, first), info) && info.values > 0;
+}
+
 bool HasName(const std::vector<std::wstring>& upperNames, std::wstring_view name) {
   return std::binary_search(upperNames.begin(), upperNames.end(), ToUpper(name));
 }

@@ -112,7 +112,7 @@ void CheckFileTypes(TRegScanner& s) {
   for (const std::wstring& cls : classes) {
     if (s.Aborted()) return;
     s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", cls), true);
-    if (RegIsEmptyKey(kClasses, cls)) {
+    if (!FirstSubKeyHoldsSomething(kClasses, cls) && RegIsEmptyKey(kClasses, cls)) {
       TProblem p;
       p.root = kClasses;
       p.key = cls;
