@@ -18,11 +18,7 @@ void CheckEmptyClsid(TRegScanner& s, const TScanHive& hive, std::wstring_view ke
   RegKeyInfo info;
   if (!RegKeyInfoOf(hive.root, path, info) || info.values != 0 || info.subKeys != 0) return;
   const std::wstring user = hive.UserName();
-  TProblem p;
-  p.root = hive.root;
-  p.key = path;
-  p.removal = ttRegKey;
-  p.reason = comreason::EmptyCLSID;
+  TProblem p = KeyProblem(hive.root, path, comreason::EmptyCLSID);
   p.user = user;
   Report(s, p);
 }
@@ -39,11 +35,7 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
     bool removed = false;
     if (!IEquals(name, L"typelib") && !IEquals(name, L"clsid") && !IEquals(name, L"interface")) {
       if (!FirstSubKeyHoldsSomething(classes.root, key) && RegIsEmptyTree(classes.root, key)) {
-        TProblem p;
-        p.root = classes.root;
-        p.key = key;
-        p.removal = ttRegKey;
-        p.reason = reason::EmptyKey;
+        TProblem p = KeyProblem(classes.root, key, reason::EmptyKey);
         p.section = _ACTIVEX;
         p.user = user;
         Report(s, p);

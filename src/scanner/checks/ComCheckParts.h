@@ -16,6 +16,16 @@ inline std::wstring SubKeyPath(std::wstring_view parent, std::wstring_view child
   return k;
 }
 
+// A problem whose removal is the whole key; the other fields as TProblem's.
+inline TProblem KeyProblem(RegHandle root, std::wstring_view key, const TReason& reason) {
+  TProblem p;
+  p.root = root;
+  p.key = key;
+  p.removal = ttRegKey;
+  p.reason = reason;
+  return p;
+}
+
 // Sub-keys looked at below each class id, in order.
 inline constexpr std::wstring_view kServerKeys[] = {
     L"LocalServer",   L"LocalServer32",    L"InprocServer",          L"InprocServer32",       L"DefaultIcon",

@@ -34,11 +34,7 @@ bool FileValue(TRegScanner& s, std::wstring_view key, std::wstring_view name, bo
   if (!RegReadValueText(kClasses, key, name, true, text)) return false;
   bool reported = false;
   if (emptyTest && text.empty() && RegIsEmptyTree(kClasses, key)) {
-    TProblem p;
-    p.root = kClasses;
-    p.key = key;
-    p.removal = ttRegKey;
-    p.reason = help ? comreason::EmptyHelpdirctory : comreason::EmptyKeyLower;
+    TProblem p = KeyProblem(kClasses, key, help ? comreason::EmptyHelpdirctory : comreason::EmptyKeyLower);
     Report(s, p);
     reported = true;
   }
@@ -93,14 +89,10 @@ void CheckProgIdRef(TRegScanner& s, std::wstring_view classKey) {
   std::wstring progId;
   RegReadValueText(kClasses, SubKeyPath(classKey, L"ProgID"), L"", true, progId);
   if (progId.empty() || Exists(progId) || Exists(SubKeyPath(classKey, L"TypeLib"))) return;
-  TProblem p;
-  p.root = kClasses;
-  p.key = classKey;
+  TProblem p = KeyProblem(kClasses, classKey, comreason::ProgId);
   p.data = progId;
   p.params = progId;
-  p.removal = ttRegKey;
   p.safe = false;
-  p.reason = comreason::ProgId;
   p.section = _ACTIVEX;
   Report(s, p);
 }
@@ -153,11 +145,7 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
     }
     const std::wstring typeLib = SubKeyPath(cls, L"TypeLib");
     if ((!listed || HasName(present, L"TypeLib")) && RegIsEmptyTree(kClasses, typeLib)) {
-      TProblem p;
-      p.root = kClasses;
-      p.key = typeLib;
-      p.removal = ttRegKey;
-      p.reason = reason::EmptyKey;
+      TProblem p = KeyProblem(kClasses, typeLib, reason::EmptyKey);
       p.section = _ACTIVEX;
       Report(s, p);
     }

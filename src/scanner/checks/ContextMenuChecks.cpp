@@ -17,13 +17,9 @@ constexpr RegHandle kClasses = HKEY_CLASSES_ROOT_;
 void ReportMissing(TRegScanner& s, const std::wstring& key, const std::wstring& text) {
   const std::wstring path = ExtractFileRef(text, true);
   if (path.empty() || FileExistsEx(path)) return;
-  TProblem p;
-  p.root = kClasses;
-  p.key = key;
+  TProblem p = KeyProblem(kClasses, key, reason::FileNotExist);
   p.data = text;
   p.params = path;
-  p.removal = ttRegKey;
-  p.reason = reason::FileNotExist;
   Report(s, p);
 }
 

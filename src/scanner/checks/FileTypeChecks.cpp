@@ -32,14 +32,10 @@ void CheckMimeTypes(TRegScanner& s) {
     std::wstring ext;
     RegReadValueText(kClasses, key, L"Extension", true, ext);
     if (!ext.empty() && Exists(kClasses, ext)) continue;
-    TProblem p;
-    p.root = kClasses;
-    p.key = key;
+    TProblem p = KeyProblem(kClasses, key, comreason::MimeExName);
     p.value = L"Extension";
     p.data = ext;
     p.params = ext;
-    p.removal = ttRegKey;
-    p.reason = comreason::MimeExName;
     Report(s, p);
   }
 }
@@ -52,13 +48,9 @@ void CheckExtensionProgram(TRegScanner& s, const std::wstring& ext) {
   if (progId.empty() || Exists(kClasses, progId) || Exists(kClasses, SubKeyPath(ext, L"OpenWithList")) ||
       Exists(kClasses, SubKeyPath(ext, L"OpenWithProgids")) || RegValueExistsOrDenied(kClasses, ext, L"NoOpen"))
     return;
-  TProblem p;
-  p.root = kClasses;
-  p.key = ext;
+  TProblem p = KeyProblem(kClasses, ext, comreason::NoConnection);
   p.data = progId;
-  p.removal = ttRegKey;
   p.safe = false;
-  p.reason = comreason::NoConnection;
   Report(s, p);
 }
 
@@ -113,11 +105,7 @@ void CheckFileTypes(TRegScanner& s) {
     if (s.Aborted()) return;
     s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", cls), true);
     if (!FirstSubKeyHoldsSomething(kClasses, cls) && RegIsEmptyKey(kClasses, cls)) {
-      TProblem p;
-      p.root = kClasses;
-      p.key = cls;
-      p.removal = ttRegKey;
-      p.reason = reason::EmptyKey;
+      TProblem p = KeyProblem(kClasses, cls, reason::EmptyKey);
       Report(s, p);
       continue;   // its sub-keys go with it
     }
@@ -156,11 +144,7 @@ void CheckFileExts(TRegScanner& s, const TScanHive& hive) {
     if (ext.empty() || ext.front() != L'.') continue;
     // An empty tree is also one whose deep item count is 0.
     if (!RegIsEmptyTree(hive.root, key) && !HasNoAssociation(hive.root, key)) continue;
-    TProblem p;
-    p.root = hive.root;
-    p.key = key;
-    p.removal = ttRegKey;
-    p.reason = comreason::InvalidOpenWith;
+    TProblem p = KeyProblem(hive.root, key, comreason::InvalidOpenWith);
     p.user = user;
     Report(s, p);
   }
@@ -181,12 +165,8 @@ void CheckApplications(TRegScanner& s) {
     std::wstring command;
     if (!RegReadValueText(kClasses, SubKeyPath(key, L"shell\\open\\command"), L"", false, command)) continue;
     if (!IsMissingFileRef(command)) continue;
-    TProblem p;
-    p.root = kClasses;
-    p.key = key;
+    TProblem p = KeyProblem(kClasses, key, reason::EmptyKeys);
     p.params = app;
-    p.removal = ttRegKey;
-    p.reason = reason::EmptyKeys;
     Report(s, p);
   }
 }
