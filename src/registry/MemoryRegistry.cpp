@@ -119,6 +119,10 @@ struct MemoryRegistry::Handle {
   NodePtr node;                       // the key; for HKCR the machine classes key (may be null)
   NodePtr userNode;                   // HKCR only: the user classes key (may be null)
   std::uint32_t access = 0;
+  // Enumeration cursor: the child key returned for index enumNext - 1, so
+  // that enumerating in order costs a lookup per step, not a scan.
+  std::uint32_t enumNext = 0;
+  std::wstring enumAfter;
   bool Alive() const { return (node && !node->deleted) || (userNode && !userNode->deleted); }
 };
 
@@ -368,22 +372,48 @@ RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstri
   name.clear();
   Handle h;
   if (!ResolveHandle(key, h)) return InvalidHandle;
-  std::shared_lock lock(fTreeLock);
-  if (!h.Alive()) return KeyDeleted;
-  if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
-  const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
-  const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
-  if (!b) {
-    if (index >= a->children.size()) return NoMoreItems;
-    auto it = a->children.begin();
-    std::advance(it, index);
-    name = it->second->name;
-    return Success;
+  const bool cursor = !IsPredefinedRoot(key) && index > 0 && h.enumNext == index;
+  std::wstring found;
+  {
+    std::shared_lock lock(fTreeLock);
+    if (!h.Alive()) return KeyDeleted;
+    if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
+    const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
+    const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
+    if (cursor) {
+      // The next child after the last one returned, from either side of a merged view.
+      const Node* pick = nullptr;
+      if (a) {
+        auto it = a->children.upper_bound(h.enumAfter);
+        if (it != a->children.end()) { pick = it->second.get(); found = it->first; }
+      }
+      if (b) {
+        auto it = b->children.upper_bound(h.enumAfter);
+        if (it != b->children.end() && (!pick || it->first <= found)) { pick = it->second.get(); found = it->first; }
+      }
+      if (!pick) return NoMoreItems;
+      name = pick->name;
+    } else if (!b) {
+      if (index >= a->children.size()) return NoMoreItems;
+      auto it = a->children.begin();
+      std::advance(it, index);
+      name = it->second->name;
+      found = it->first;
+    } else {
+      std::vector<const std::wstring*> names;
+      MergedChildren(a, b, names);
+      if (index >= names.size()) return NoMoreItems;
+      name = *names[index];
+      found = ToUpper(name);
+    }
   }
-  std::vector<const std::wstring*> names;
-  MergedChildren(a, b, names);
-  if (index >= names.size()) return NoMoreItems;
-  name = *names[index];
+  if (!IsPredefinedRoot(key)) {
+    std::lock_guard lock(fHandleLock);
+    if (auto it = fHandles.find(key); it != fHandles.end()) {
+      it->second->enumNext = index + 1;
+      it->second->enumAfter = std::move(found);
+    }
+  }
   return Success;
 }
 

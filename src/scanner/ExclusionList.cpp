@@ -51,7 +51,9 @@ void TExclusionList::Clear() {
 
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
-  const std::wstring upper = ToUpper(fullPath);
+  thread_local std::wstring upper;   // reused: the walk asks once per key
+  upper.assign(fullPath);
+  for (auto& c : upper) c = FoldUpper(c);
   for (const Compiled& c : fCompiled) {
     // The longest literal must occur somewhere; most patterns fail here cheaply.
     if (!c.literal.empty() && upper.find(c.literal) == std::wstring::npos) continue;

@@ -46,11 +46,13 @@ std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
   // Without WOW64 redirection there is nothing to switch off: same question.
   const int slot = (redirectionOff && Flags().fileRedirection) ? 1 : 0;
   if (!tCache) return AskFileSystem(path, slot == 1);
-  std::wstring key = ToUpper(path);
+  thread_local std::wstring key;   // reused: most questions are answered from the cache
+  key.assign(path);
+  for (auto& c : key) c = FoldUpper(c);
   auto& map = tCache->files[slot];
   if (auto it = map.find(key); it != map.end()) return it->second;
   const std::uint8_t state = AskFileSystem(path, slot == 1);
-  map.emplace(std::move(key), state);
+  map.emplace(key, state);
   return state;
 }
 
@@ -337,6 +339,9 @@ std::wstring ExtractCommandFile(std::wstring_view text) {
 
 std::wstring ExtractFileRef(std::wstring_view text, bool expand) {
   if (text.size() <= 3) return {};
+  // Every path found has a drive colon, which only the text itself, an
+  // expanded variable or a device name can bring: most values have none.
+  if (text.find_first_of(L":%") == std::wstring_view::npos && !IContains(text, L"\\device\\")) return {};
   if (IContains(text, L"\\svchost") && !IContains(text, L".exe")) return {};
   std::wstring t = ReplaceAll(UnquotePath(text), L"\\\\", L"\\");
   if (!t.empty() && t.front() == L'@') t.erase(0, 1);

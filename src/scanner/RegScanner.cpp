@@ -162,9 +162,10 @@ void TRegScanner::SetCurType(TScanType id) {
   Notify(notice::kCategoryStarted, static_cast<std::intptr_t>(id));
 }
 
-bool TRegScanner::CanAddResult(RegHandle root, std::wstring_view key, std::wstring_view value) {
+bool TRegScanner::PassesExclusions(RegHandle root, std::wstring_view key, std::wstring_view value) {
   if (!fCanFindResult || Aborted()) return false;
-  std::wstring path = RootKeyName(root);
+  std::wstring& path = fPathBuffer;
+  path.assign(RootKeyName(root));
   path += L'\\';
   path += Trim(key);
   const std::wstring name = Trim(value);
@@ -172,7 +173,11 @@ bool TRegScanner::CanAddResult(RegHandle root, std::wstring_view key, std::wstri
     if (path.back() != L'\\') path += L'\\';
     path += name;
   }
-  if (fExcluded.Matches(path)) return false;
+  return !fExcluded.Matches(path);
+}
+
+bool TRegScanner::CanAddResult(RegHandle root, std::wstring_view key, std::wstring_view value) {
+  if (!PassesExclusions(root, key, value)) return false;
   // The entry must still be there and open with full access: keys the
   // process can only read are never reported. (A present value implies a
   // present key, so one open answers both questions.)

@@ -64,6 +64,10 @@ class TRegScanner {
                  bool safeToFix, TScanType scanSection, TTrashType removeType, std::wstring_view stranSection,
                  std::wstring_view errorMsg, std::wstring_view stranPars, std::wstring_view user = {});
   virtual bool CanAddResult(RegHandle root, std::wstring_view key, std::wstring_view value);
+  // The filter's path part alone: results allowed, not aborted, and no
+  // exclusion pattern matches root name + key (+ value). The file-reference
+  // walk pairs it with its own full-access open of the key.
+  bool PassesExclusions(RegHandle root, std::wstring_view key, std::wstring_view value);
   bool Aborted() const { return Status() == SAborted; }
   // Progress estimate of the current category (before SetCurType).
   void SetKeyCount(std::int64_t n) { fKeyCount = n; }
@@ -126,6 +130,7 @@ class TRegScanner {
   bool fCanFindResult = true;
 
   std::uint64_t fKeysExamined = 0;
+  std::wstring fPathBuffer;   // reused by the filter on the worker
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
   std::mutex fWorkerLock;

@@ -57,8 +57,10 @@ TCliResult RunScan(const TCliOptions& options, std::ostream& progress) {
         if (now - lastShown < std::chrono::milliseconds(100)) return 0;
         lastShown = now;
         const TRegScanner* s = Scanner();
-        progress << "\r\x1b[K" << Narrow(caption) << ": " << (s ? s->KeysExamined() : 0) << " keys, "
-                 << result.results.size() << " problems" << std::flush;
+        std::string line = Narrow(caption) + ": " + std::to_string(s ? s->KeysExamined() : 0) + " keys, " +
+                           std::to_string(result.results.size()) + " problems";
+        line.resize(78, ' ');   // one line, overwritten in place
+        progress << '\r' << line << std::flush;
         break;
       }
       default: break;
@@ -79,7 +81,7 @@ TCliResult RunScan(const TCliOptions& options, std::ostream& progress) {
   }
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.aborted = GetScanStatus() == SAborted;
-  progress << "\r\x1b[K" << std::flush;
+  progress << '\r' << std::string(78, ' ') << '\r' << std::flush;
   SetMessenger(nullptr);
 
   for (const TResultData& r : result.results)

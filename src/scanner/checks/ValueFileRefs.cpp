@@ -30,12 +30,19 @@ struct Walk {
   std::wstring shown;   // reused for SetCurKey texts
 
   // Reports the key's values and returns its sub-key names.
-  std::vector<std::wstring> Visit(const std::wstring& key) {
+  // A sub-key entered by the walk must open with full access (the result
+  // filter's test); the walk's own starting key only has to be readable.
+  std::vector<std::wstring> Visit(const std::wstring& key, bool filtered, bool& opened) {
     std::vector<std::wstring> names;
     TOrvaRegistry reg;
     reg.SetRootKey(root);
-    reg.SetAccess(RegAccessFor(key, true));
-    if (!reg.OpenKeyReadOnly(key)) return names;
+    reg.SetAccess(RegAccessFor(key, false));
+    opened = reg.OpenKey(key, false);
+    if (!opened && !filtered) {
+      reg.SetAccess(RegAccessFor(key, true));
+      opened = reg.OpenKeyReadOnly(key);
+    }
+    if (!opened) return names;
     reg.GetValueNames(names);
     for (const std::wstring& name : names) {
       if (s.Aborted()) return {};
@@ -80,11 +87,14 @@ void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, c
   };
   std::wstring path(key);
   std::vector<Frame> stack;
-  auto enter = [&] {
+  auto enter = [&](bool filtered) {
+    bool opened = false;
+    std::vector<std::wstring> subKeys = w.Visit(path, filtered, opened);
+    if (!opened) return;
     const bool isWowRoot = IEquals(path, L"WOW6432NODE") || IEquals(path, L"SOFTWARE\\WOW6432NODE");
-    stack.push_back(Frame{path.size(), w.Visit(path), 0, LastName(path), w.showSubKeys && !isWowRoot});
+    stack.push_back(Frame{path.size(), std::move(subKeys), 0, LastName(path), w.showSubKeys && !isWowRoot});
   };
-  enter();
+  enter(false);
   while (!stack.empty() && !s.Aborted()) {
     Frame& f = stack.back();
     if (f.next >= f.subKeys.size()) {
@@ -102,8 +112,8 @@ void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, c
     }
     const std::wstring name = Trim(sub);
     if (name.empty() || IEquals(name, f.lastName)) continue;
-    if (!s.CanAddResult(root, path, L"")) continue;
-    enter();
+    if (!s.PassesExclusions(root, path, L"")) continue;
+    enter(true);
   }
 }
 
