@@ -34,7 +34,7 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
     const std::wstring key = classes.Key(name);
     bool removed = false;
     if (!IEquals(name, L"typelib") && !IEquals(name, L"clsid") && !IEquals(name, L"interface")) {
-      if (!FirstSubKeyHoldsSomething(classes.root, key) && RegIsEmptyTree(classes.root, key)) {
+      if (RegIsEmptyTree(classes.root, key)) {
         TProblem p = KeyProblem(classes.root, key, reason::EmptyKey);
         p.section = _ACTIVEX;
         p.user = user;

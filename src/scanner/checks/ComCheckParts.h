@@ -51,11 +51,6 @@ void CheckEmptyClsid(TRegScanner& s, const TScanHive& hive, std::wstring_view ke
 // An Explorer FileExts entry that names no program the system knows.
 bool HasNoAssociation(RegHandle root, std::wstring_view key);
 
-// A key whose first sub-key holds a value is neither an empty tree nor an
-// empty key: answered without listing every sub-key (CLSID has tens of
-// thousands), so the full tests run only where they can succeed.
-bool FirstSubKeyHoldsSomething(RegHandle root, std::wstring_view key);
-
 // The upper-cased names of a key's sub-keys; false when it cannot be listed.
 bool SubKeyNameSet(RegHandle root, std::wstring_view key, std::vector<std::wstring>& upperNames);
 bool HasName(const std::vector<std::wstring>& upperNames, std::wstring_view name);

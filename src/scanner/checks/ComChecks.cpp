@@ -24,24 +24,11 @@ bool Exists(std::wstring_view key) { return RegKeyExistsOrDenied(kClasses, key);
 
 std::wstring ClassesPath(std::wstring_view key) { return SubKeyPath(L"HKEY_CLASSES_ROOT", key); }
 
-// `emptyTest` false: the CodeBase look-up that precedes the default value,
-// which leaves the empty-key verdict to the default value's own run (one
-// entry per key).
-bool FileValue(TRegScanner& s, std::wstring_view key, std::wstring_view name, bool help, bool emptyTest) {
-  if (s.Aborted() || !Exists(key)) return false;
-  if (name.empty()) FileValue(s, key, L"CodeBase", help, false);
-  std::wstring text;
-  if (!RegReadValueText(kClasses, key, name, true, text)) return false;
-  bool reported = false;
-  if (emptyTest && text.empty() && RegIsEmptyTree(kClasses, key)) {
-    TProblem p = KeyProblem(kClasses, key, help ? comreason::EmptyHelpdirctory : comreason::EmptyKeyLower);
-    Report(s, p);
-    reported = true;
-  }
+// One value of an open server key that should name an existing file.
+bool ReportMissingFile(TRegScanner& s, std::wstring_view key, std::wstring_view name, const std::wstring& text,
+                       bool help, const RegKeyInfo& info) {
   const std::wstring path = ExtractFileRef(text, true);
-  if (path.empty() || FileExistsEx(path)) return reported;
-  RegKeyInfo info;
-  RegKeyInfoOf(kClasses, key, info);
+  if (path.empty() || FileExistsEx(path)) return false;
   // Other values or sub-keys keep the key; the value alone goes.
   const bool valueOnly = info.subKeys > 0 || info.values > 1;
   TProblem p;
@@ -56,6 +43,33 @@ bool FileValue(TRegScanner& s, std::wstring_view key, std::wstring_view name, bo
   return true;
 }
 
+// CheckFileValue for the default value (with its CodeBase first) and, when
+// `serverExecutable`, then for "ServerExecutable", on one open of the key.
+// A key that does not open (absent or denied) reports nothing.
+bool CheckServerKey(TRegScanner& s, std::wstring_view key, std::wstring_view name, bool help,
+                    bool serverExecutable) {
+  if (s.Aborted()) return false;
+  TOrvaRegistry reg;
+  reg.SetRootKey(kClasses);
+  reg.SetAccess(RegAccessFor(key, true));
+  if (!reg.OpenKeyReadOnly(key)) return false;
+  RegKeyInfo info;
+  reg.GetKeyInfo(info);
+  // The CodeBase's own result does not count, and the empty-key verdict is
+  // left to the default value (one entry per key).
+  if (name.empty()) ReportMissingFile(s, key, L"CodeBase", reg.GetDataAsString(L"CodeBase"), help, info);
+  const std::wstring text = reg.GetDataAsString(name);
+  bool reported = false;
+  if (text.empty() && info.values == 0 && (info.subKeys == 0 || RegIsEmptyTree(kClasses, key))) {
+    TProblem p = KeyProblem(kClasses, key, help ? comreason::EmptyHelpdirctory : comreason::EmptyKeyLower);
+    Report(s, p);
+    reported = true;
+  }
+  if (ReportMissingFile(s, key, name, text, help, info) || reported) return true;
+  return serverExecutable && !s.Aborted() &&
+         ReportMissingFile(s, key, L"ServerExecutable", reg.GetDataAsString(L"ServerExecutable"), help, info);
+}
+
 }  // namespace
 
 bool SubKeyNameSet(RegHandle root, std::wstring_view key, std::vector<std::wstring>& upperNames) {
@@ -65,24 +79,12 @@ bool SubKeyNameSet(RegHandle root, std::wstring_view key, std::vector<std::wstri
   return true;
 }
 
-bool FirstSubKeyHoldsSomething(RegHandle root, std::wstring_view key) {
-  RegistryPort& port = Registry();
-  RegHandle h = 0;
-  if (port.OpenKey(root, key, RegAccessFor(key, true), h) != regstatus::Success) return false;
-  std::wstring first;
-  const bool listed = port.EnumKey(h, 0, first) == regstatus::Success;
-  port.CloseKey(h);
-  if (!listed) return false;
-  RegKeyInfo info;
-  return RegKeyInfoOf(root, SubKeyPath(key, first), info) && info.values > 0;
-}
-
 bool HasName(const std::vector<std::wstring>& upperNames, std::wstring_view name) {
   return std::binary_search(upperNames.begin(), upperNames.end(), ToUpper(name));
 }
 
 bool CheckFileValue(TRegScanner& s, std::wstring_view key, std::wstring_view name, bool help) {
-  return FileValue(s, key, name, help, true);
+  return CheckServerKey(s, key, name, help, false);
 }
 
 void CheckProgIdRef(TRegScanner& s, std::wstring_view classKey) {
@@ -116,22 +118,30 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
     // Most classes have two or three of the server keys: list them once
     // rather than opening every candidate.
     std::vector<std::wstring> present;
-    const bool listed = SubKeyNameSet(kClasses, cls, present);
+    std::wstring appId;
+    bool listed = false;
+    {
+      TOrvaRegistry reg;
+      reg.SetRootKey(kClasses);
+      reg.SetAccess(RegAccessFor(cls, true));
+      if (reg.OpenKeyReadOnly(cls)) {
+        listed = reg.GetKeyNames(present);
+        appId = reg.GetDataAsString(L"AppID");
+      }
+      for (auto& n : present) n = ToUpper(n);
+      std::sort(present.begin(), present.end());
+    }
     bool reported = false;
     for (std::wstring_view server : kServerKeys) {
       const std::size_t slash = server.find(L'\\');
       if (listed && !HasName(present, server.substr(0, slash))) continue;
-      const std::wstring key = SubKeyPath(cls, server);
-      if (CheckFileValue(s, key, L"", false) ||
-          (slash == std::wstring_view::npos && CheckFileValue(s, key, L"ServerExecutable", false))) {
+      if (CheckServerKey(s, SubKeyPath(cls, server), L"", false, slash == std::wstring_view::npos)) {
         reported = true;
         break;
       }
     }
     if (reported) continue;
 
-    std::wstring appId;
-    RegReadValueText(kClasses, cls, L"AppID", true, appId);
     if (!appId.empty() && !HasName(knownAppIds, appId)) {
       TProblem p;
       p.root = kClasses;
@@ -149,7 +159,7 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
       p.section = _ACTIVEX;
       Report(s, p);
     }
-    CheckProgIdRef(s, cls);
+    if (!listed || HasName(present, L"ProgID")) CheckProgIdRef(s, cls);
   }
 }
 

@@ -104,7 +104,7 @@ void CheckFileTypes(TRegScanner& s) {
   for (const std::wstring& cls : classes) {
     if (s.Aborted()) return;
     s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", cls), true);
-    if (!FirstSubKeyHoldsSomething(kClasses, cls) && RegIsEmptyKey(kClasses, cls)) {
+    if (RegIsEmptyKey(kClasses, cls)) {
       TProblem p = KeyProblem(kClasses, cls, reason::EmptyKey);
       Report(s, p);
       continue;   // its sub-keys go with it
