@@ -183,24 +183,11 @@ void BM_BareEnumeration(benchmark::State& state) {
   state.counters["values"] = static_cast<double>(w.values);
 }
 
-// The scanner with every category on slDeep. Checks that are still
-// placeholders stand in for what they will walk: the class root's
-// file-reference walk for category 0.
+// The scanner with every category on slDeep.
 void RunFullScan(TRegScanner& s) {
   s.SetIsAdmin(true);
   s.SetScanLevel(slDeep);
   for (int i = 0; i < kScanTypeCount; ++i) s.AddScanType(static_cast<TScanType>(i));
-  s.SetCategoryRunner([](TRegScanner& sc, TScanType id) {
-    RunCategoryBlock(sc, id);
-    if (id != _ACTIVEX || sc.Aborted()) return;
-    std::vector<std::wstring> top;
-    RegSubKeyNames(HKEY_CLASSES_ROOT_, L"", top);
-    for (const auto& k : top) {
-      if (sc.Aborted()) return;
-      sc.SetCurKey(L"HKEY_CLASSES_ROOT\\" + k, true);
-      CheckValueFileRefs(sc, HKEY_CLASSES_ROOT_, k, nullptr);
-    }
-  });
 }
 
 void BM_FullDeepScan(benchmark::State& state) {

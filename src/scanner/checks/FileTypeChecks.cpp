@@ -1,12 +1,174 @@
-// File type, association, MIME, shell verb and context menu checks.
+// File types of category 3 (MIME types, class keys, icons, open commands,
+// Explorer's per-user extension records) and the registered applications
+// of category 16.
+#include <string>
+#include <vector>
+
+#include "registry/OrvaRegistry.h"
+#include "registry/RegHelpers.h"
+#include "scanner/FileRefs.h"
+#include "scanner/checks/CheckKeys.h"
 #include "scanner/checks/Checks.h"
+#include "scanner/checks/ComCheckParts.h"
+#include "scanner/checks/ComReasons.h"
+#include "shell/Text.h"
 
 namespace hw {
+namespace {
 
-// Placeholders: report nothing until the checks are written.
-void CheckFileTypes(TRegScanner&) {}
-void CheckFileExts(TRegScanner&, const TScanHive&) {}
-void CheckApplications(TRegScanner&) {}
-void CheckContextMenu(TRegScanner&, std::wstring_view) {}
+constexpr RegHandle kClasses = HKEY_CLASSES_ROOT_;
+constexpr std::wstring_view kMimeTypes = L"MIME\\Database\\Content Type";
+
+bool Exists(RegHandle root, std::wstring_view key) { return RegKeyExistsOrDenied(root, key); }
+
+void CheckMimeTypes(TRegScanner& s) {
+  std::vector<std::wstring> types;
+  RegSubKeyNames(kClasses, kMimeTypes, types);
+  for (const std::wstring& type : types) {
+    if (s.Aborted()) return;
+    const std::wstring key = SubKeyPath(kMimeTypes, type);
+    s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", key), true);
+    if (!RegValueExistsOrDenied(kClasses, key, L"Extension")) continue;
+    std::wstring ext;
+    RegReadValueText(kClasses, key, L"Extension", true, ext);
+    if (!ext.empty() && Exists(kClasses, ext)) continue;
+    TProblem p = KeyProblem(kClasses, key, comreason::MimeExName);
+    p.value = L"Extension";
+    p.data = ext;
+    p.params = ext;
+    Report(s, p);
+  }
+}
+
+// An extension whose program id is not registered and that offers no
+// other way to open it.
+void CheckExtensionProgram(TRegScanner& s, const std::wstring& ext) {
+  std::wstring progId;
+  RegReadValueText(kClasses, ext, L"", true, progId);
+  if (progId.empty() || Exists(kClasses, progId) || Exists(kClasses, SubKeyPath(ext, L"OpenWithList")) ||
+      Exists(kClasses, SubKeyPath(ext, L"OpenWithProgids")) || RegValueExistsOrDenied(kClasses, ext, L"NoOpen"))
+    return;
+  TProblem p = KeyProblem(kClasses, ext, comreason::NoConnection);
+  p.data = progId;
+  p.safe = false;
+  Report(s, p);
+}
+
+void CheckDefaultIcon(TRegScanner& s, const std::wstring& cls) {
+  const std::wstring key = SubKeyPath(cls, L"DefaultIcon");
+  std::wstring text;
+  if (!RegReadValueText(kClasses, key, L"", true, text)) return;
+  // "file,index": the file alone is tested.
+  const std::wstring path = ExtractFileRef(std::wstring_view(text).substr(0, text.find(L',')), true);
+  if (path.empty()) return;
+  TProblem p;
+  p.root = kClasses;
+  p.key = key;
+  p.data = text;
+  p.removal = ttRegKey;
+  if (ReportDriveRule(s, p, path) || FileExistsEx(path)) return;
+  p.params = path;
+  p.reason = comreason::InvalidPathToIcon;
+  Report(s, p);
+}
+
+void CheckOpenCommand(TRegScanner& s, const std::wstring& cls) {
+  const std::wstring key = SubKeyPath(cls, L"shell\\open\\command");
+  std::wstring text;
+  if (!RegReadValueText(kClasses, key, L"", true, text)) return;
+  TProblem p;
+  p.root = kClasses;
+  p.key = key;
+  p.removal = ttRegKey;
+  RegKeyInfo info;
+  RegKeyInfoOf(kClasses, key, info);
+  if (info.values == 0) {
+    p.reason = comreason::EmptyShellCommand;
+    Report(s, p);
+    return;
+  }
+  const std::wstring path = ExtractFileRef(text, true);
+  if (path.empty()) return;
+  p.data = text;
+  if (ReportDriveRule(s, p, path) || FileExistsEx(path)) return;
+  p.reason = comreason::InvalidShellCommand;
+  Report(s, p);
+}
+
+}  // namespace
+
+void CheckFileTypes(TRegScanner& s) {
+  CheckMimeTypes(s);
+  std::vector<std::wstring> classes;
+  RegSubKeyNames(kClasses, L"", classes);
+  for (const std::wstring& cls : classes) {
+    if (s.Aborted()) return;
+    s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", cls), true);
+    if (RegIsEmptyKey(kClasses, cls)) {
+      TProblem p = KeyProblem(kClasses, cls, reason::EmptyKey);
+      Report(s, p);
+      continue;   // its sub-keys go with it
+    }
+    if (!cls.empty() && cls.front() == L'.') CheckExtensionProgram(s, cls);
+    // Of the class's type sub-keys only these two can name a missing file.
+    CheckDefaultIcon(s, cls);
+    CheckOpenCommand(s, cls);
+  }
+}
+
+bool HasNoAssociation(RegHandle root, std::wstring_view key) {
+  RegKeyInfo info;
+  RegKeyInfoOf(root, key, info);
+  if (info.subKeys == 0 && info.values == 0) return true;
+  if (Exists(root, SubKeyPath(key, L"OpenWithList"))) return false;
+  std::wstring progId;
+  RegReadValueText(root, SubKeyPath(key, L"UserChoice"), L"ProgId", true, progId);
+  if (!progId.empty()) return false;
+  std::vector<std::wstring> progIds;
+  RegValueNames(root, SubKeyPath(key, L"OpenWithProgids"), progIds);
+  for (const std::wstring& id : progIds)
+    if (!Trim(id).empty() && Exists(kClasses, id)) return false;
+  return true;
+}
+
+void CheckFileExts(TRegScanner& s, const TScanHive& hive) {
+  const std::wstring base = hive.Key(keys::kFileExts);
+  std::vector<std::wstring> exts;
+  RegSubKeyNames(hive.root, base, exts);
+  const std::wstring user = hive.UserName();
+  const TScanHive root{hive.root, L"", nullptr};
+  for (const std::wstring& ext : exts) {
+    if (s.Aborted()) return;
+    const std::wstring key = SubKeyPath(base, ext);
+    s.SetCurKey(root.FullPath(key), true);
+    if (ext.empty() || ext.front() != L'.') continue;
+    // An empty tree is also one whose deep item count is 0.
+    if (!RegIsEmptyTree(hive.root, key) && !HasNoAssociation(hive.root, key)) continue;
+    TProblem p = KeyProblem(hive.root, key, comreason::InvalidOpenWith);
+    p.user = user;
+    Report(s, p);
+  }
+}
+
+void CheckApplications(TRegScanner& s) {
+  constexpr std::wstring_view kApplications = L"Applications";
+  std::vector<std::wstring> apps;
+  {
+    TOrvaRegistry reg;
+    reg.SetRootKey(kClasses);
+    reg.SetAccess(RegAccessFor(kApplications, true, false));
+    if (reg.OpenKeyReadOnly(kApplications)) reg.GetKeyNames(apps);
+  }
+  // Shows no keys and does not stop early: the list is short.
+  for (const std::wstring& app : apps) {
+    const std::wstring key = SubKeyPath(kApplications, app);
+    std::wstring command;
+    if (!RegReadValueText(kClasses, SubKeyPath(key, L"shell\\open\\command"), L"", false, command)) continue;
+    if (!IsMissingFileRef(command)) continue;
+    TProblem p = KeyProblem(kClasses, key, reason::EmptyKeys);
+    p.params = app;
+    Report(s, p);
+  }
+}
 
 }  // namespace hw

@@ -1,0 +1,55 @@
+// The class-root walk of category 0: empty top-level class keys, files
+// named anywhere below them, and empty CLSID keys.
+#include <string>
+#include <vector>
+
+#include "registry/RegHelpers.h"
+#include "scanner/checks/Checks.h"
+#include "scanner/checks/ComCheckParts.h"
+#include "scanner/checks/ComReasons.h"
+#include "shell/Text.h"
+
+namespace hw {
+
+void CheckEmptyClsid(TRegScanner& s, const TScanHive& hive, std::wstring_view key) {
+  // A key without values has no default value either, so "no values and
+  // no sub-keys" is the whole test.
+  const std::wstring path = hive.Key(key);
+  RegKeyInfo info;
+  if (!RegKeyInfoOf(hive.root, path, info) || info.values != 0 || info.subKeys != 0) return;
+  const std::wstring user = hive.UserName();
+  TProblem p = KeyProblem(hive.root, path, comreason::EmptyCLSID);
+  p.user = user;
+  Report(s, p);
+}
+
+void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
+  std::vector<std::wstring> names;
+  RegSubKeyNames(classes.root, classes.Key(L""), names);
+  const std::wstring user = classes.UserName();
+  for (const std::wstring& name : names) {
+    if (s.Aborted()) return;
+    const std::wstring shown = classes.FullPath(name);
+    s.SetCurKey(shown, true);
+    const std::wstring key = classes.Key(name);
+    bool removed = false;
+    if (!IEquals(name, L"typelib") && !IEquals(name, L"clsid") && !IEquals(name, L"interface")) {
+      if (RegIsEmptyTree(classes.root, key)) {
+        TProblem p = KeyProblem(classes.root, key, reason::EmptyKey);
+        p.section = _ACTIVEX;
+        p.user = user;
+        Report(s, p);
+        removed = true;
+      } else if (!IEquals(name, L"WOW6432NODE") && !s.IsExcluded(shown)) {
+        // An excluded key excludes everything below it: no need to walk it.
+        CheckValueFileRefs(s, classes.root, key, classes.user);
+      }
+    }
+    // The empty key's removal takes its CLSID sub-key with it; the 32-bit
+    // branch's CLSID is the class list of that view, not a class reference.
+    if (!removed && !Trim(name).empty() && !IEquals(name, L"WOW6432NODE"))
+      CheckEmptyClsid(s, classes, name + L"\\CLSID");
+  }
+}
+
+}  // namespace hw

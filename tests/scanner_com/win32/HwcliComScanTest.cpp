@@ -1,0 +1,183 @@
+// hwcli.exe under Wine on the prefix's own registry: broken class, file
+// type, context-menu, application and shell-extension registrations planted
+// for the test are reported with their reasons; whatever else these
+// categories report about the prefix's own registrations names a file that
+// is really missing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/Text.h"
+
+namespace hw::test {
+namespace {
+
+const std::wstring kClsid = L"{A1B2C3D4-0000-4000-8000-00000000C0DE}";
+const std::wstring kDeadExt = L"{A1B2C3D4-0000-4000-8000-00000000DEAD}";
+const std::wstring kApproved = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+
+void SetText(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& text) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(h, name.empty() ? nullptr : name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(h);
+}
+
+void RemovePlanted() {
+  for (const wchar_t* k : {L"CLSID\\{A1B2C3D4-0000-4000-8000-00000000C0DE}", L"HwComProbe.File", L".hwcprobe",
+                           L"Directory\\shell\\HwComProbe", L"Applications\\hwcomprobe.exe"})
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, k);
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApproved.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &h) == 0) {
+    RegDeleteValueW(h, kDeadExt.c_str());
+    RegCloseKey(h);
+  }
+}
+
+void Plant() {
+  SetText(HKEY_CLASSES_ROOT, L"CLSID\\" + kClsid, L"", L"HwComProbe class");
+  SetText(HKEY_CLASSES_ROOT, L"CLSID\\" + kClsid + L"\\InprocServer32", L"", L"C:\\HwComProbe\\gone.dll");
+  SetText(HKEY_CLASSES_ROOT, L"CLSID\\" + kClsid + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
+  SetText(HKEY_CLASSES_ROOT, L"HwComProbe.File", L"", L"Probe file");
+  SetText(HKEY_CLASSES_ROOT, L"HwComProbe.File\\shell\\open\\command", L"", L"\"C:\\HwComProbe\\viewer.exe\" \"%1\"");
+  SetText(HKEY_CLASSES_ROOT, L".hwcprobe", L"", L"HwComProbe.Unregistered");
+  SetText(HKEY_CLASSES_ROOT, L"Directory\\shell\\HwComProbe\\command", L"", L"C:\\HwComProbe\\tool.exe \"%1\"");
+  SetText(HKEY_CLASSES_ROOT, L"Applications\\hwcomprobe.exe\\shell\\open\\command", L"",
+          L"\"C:\\HwComProbe\\hwcomprobe.exe\" \"%1\"");
+  SetText(HKEY_LOCAL_MACHINE, kApproved, kDeadExt, L"HwComProbe extension");
+}
+
+// One result object of the report, one per line: "name": "text" pairs
+// with JSON escapes undone for backslash and quote.
+using Result = std::map<std::string, std::string>;
+
+std::vector<Result> ReadResults(const std::string& json) {
+  std::vector<Result> out;
+  std::istringstream lines(json);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("{\"category\":") == std::string::npos) continue;
+    Result r;
+    std::size_t p = 0;
+    while ((p = line.find('"', p)) != std::string::npos) {
+      const std::size_t nameEnd = line.find('"', p + 1);
+      if (nameEnd == std::string::npos || line.compare(nameEnd + 1, 2, ": ") != 0) break;
+      const std::string name = line.substr(p + 1, nameEnd - p - 1);
+      std::size_t v = nameEnd + 3;
+      std::string value;
+      if (v < line.size() && line[v] == '"') {
+        for (++v; v < line.size() && line[v] != '"'; ++v) {
+          if (line[v] == '\\' && v + 1 < line.size()) ++v;
+          value += line[v];
+        }
+        ++v;
+      } else {
+        while (v < line.size() && line[v] != ',' && line[v] != '}') value += line[v++];
+      }
+      r[name] = value;
+      p = v;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::wstring Folder() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path);
+  return p.substr(0, p.find_last_of(L'\\'));
+}
+
+DWORD RunProgram(std::wstring command) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 9999;
+  WaitForSingleObject(pi.hProcess, 600000);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+bool Planted(const Result& r) {
+  for (const char* mark : {"HwComProbe", "hwcprobe", "hwcomprobe", "00000000C0DE", "00000000DEAD"})
+    if (r.at("key").find(mark) != std::string::npos || r.at("value").find(mark) != std::string::npos) return true;
+  return false;
+}
+
+TEST(HwcliComScan, PlantedRegistrationsFoundPrefixOwnOnlyWhenReallyMissing) {
+  const std::wstring exe = Folder() + L"\\hwcli.exe";
+  if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "hwcli.exe not built";
+  RemovePlanted();
+  Plant();
+  const std::wstring report = Folder() + L"\\hwcli-com.json";
+  DeleteFileW(report.c_str());
+  const DWORD code = RunProgram(L"\"" + exe + L"\" scan --level deep --category 0 --category 3 --category 7 --category 16 "
+                         L"--category 19 --json \"" + report + L"\"");
+  RemovePlanted();
+  ASSERT_EQ(code, 0u);
+  std::ifstream in(report.c_str(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::vector<Result> results = ReadResults(text.str());
+
+  struct Expected {
+    std::string category, root, key, value, reason, params, safe, removal;
+  };
+  const Expected expected[] = {
+      {"0", "HKEY_CLASSES_ROOT", "CLSID\\" + Narrow(kClsid) + "\\InprocServer32", "", "FileNotExist",
+       "C:\\HwComProbe\\gone.dll", "true", "value"},
+      // The class-root walk finds the commands' values as well.
+      {"0", "HKEY_CLASSES_ROOT", "HwComProbe.File\\shell\\open\\command", "", "FileNotExist",
+       "C:\\HwComProbe\\viewer.exe", "true", "value"},
+      {"0", "HKEY_CLASSES_ROOT", "Applications\\hwcomprobe.exe\\shell\\open\\command", "", "FileNotExist",
+       "C:\\HwComProbe\\hwcomprobe.exe", "true", "value"},
+      {"0", "HKEY_CLASSES_ROOT", "Directory\\shell\\HwComProbe\\command", "", "FileNotExist",
+       "C:\\HwComProbe\\tool.exe", "true", "value"},
+      {"3", "HKEY_CLASSES_ROOT", "HwComProbe.File\\shell\\open\\command", "", "Invalidshellcommand", "", "true", "key"},
+      {"3", "HKEY_CLASSES_ROOT", ".hwcprobe", "", "noconnection", "", "false", "key"},
+      {"7", "HKEY_LOCAL_MACHINE", Narrow(kApproved), Narrow(kDeadExt), "InvalidShellExtensions", "HwComProbe extension",
+       "true", "value"},
+      {"16", "HKEY_CLASSES_ROOT", "Applications\\hwcomprobe.exe", "", "EmptyKey", "hwcomprobe.exe", "true", "key"},
+      {"19", "HKEY_CLASSES_ROOT", "Directory\\Shell\\HwComProbe", "", "FileNotExist", "C:\\HwComProbe\\tool.exe", "true",
+       "key"},
+  };
+  std::vector<std::string> found;
+  for (const Result& r : results)
+    if (Planted(r))
+      found.push_back(r.at("category") + "|" + r.at("root") + "|" + r.at("key") + "|" + r.at("value") + "|" +
+                      r.at("reason") + "|" + r.at("params") + "|" + r.at("safe") + "|" + r.at("removal"));
+  std::vector<std::string> want;
+  for (const Expected& e : expected)
+    want.push_back(e.category + "|" + e.root + "|" + e.key + "|" + e.value + "|" + e.reason + "|" + e.params + "|" +
+                   e.safe + "|" + e.removal);
+  std::sort(found.begin(), found.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(found, want);
+
+  // The prefix's own registrations: each report names a file that is gone.
+  for (const Result& r : results) {
+    if (Planted(r)) continue;
+    std::cout << "prefix: " << r.at("category") << " " << r.at("root") << "\\" << r.at("key") << " [" << r.at("value")
+              << "] " << r.at("reason") << " params=" << r.at("params") << " data=" << r.at("data") << "\n";
+    const std::string& path = r.at("params");
+    if (path.size() > 3 && path[1] == ':' && path[2] == '\\') {
+      EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hw::test
