@@ -27,11 +27,7 @@ TStampParts LocalStampNow() {
   return p;
 }
 
-std::wstring FormatStampParts(const TStampParts& t) {
-  auto n = [](int v) { return std::to_wstring(v); };
-  return n(t.year) + L"-" + n(t.month) + L"-" + n(t.day) + L" " + n(t.hour) + L"-" + n(t.minute) + L"-" +
-         n(t.second) + L"-" + n(t.millisecond);
-}
+std::wstring FormatStampParts(const TStampParts& t) { return FormatDateTimeParts(L"-", L"-", t); }
 
 std::wstring FormatLogTime(const TStampParts& t) {
   wchar_t buf[16];

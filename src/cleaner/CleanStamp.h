@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "shell/Formatting.h"
+
 namespace hw {
 
-struct TStampParts {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-};
+using TStampParts = DateTimeParts;
 
 TStampParts LocalStampNow();
 

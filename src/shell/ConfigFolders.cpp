@@ -11,12 +11,16 @@ std::wstring WithTrailingBackslash(std::wstring_view folder) {
   return out;
 }
 
+std::wstring DataFolderIn(std::wstring_view appData) {
+  return appData.empty() ? std::wstring() : WithTrailingBackslash(appData) + L"Hivewarden\\";
+}
+
 TConfigFolders ResolveConfigFolders(const TConfigEnvironment& env) {
   FileSystemPort& fs = FileSystem();
   TConfigFolders f;
   f.Path = WithTrailingBackslash(env.ProgramFolder);
   const std::wstring appData = env.AppDataFolder.empty() ? System().SpecialFolder(kCsidlAppData) : env.AppDataFolder;
-  f.DataPath = appData.empty() ? std::wstring() : WithTrailingBackslash(appData) + L"Hivewarden\\";
+  f.DataPath = DataFolderIn(appData);
   if (f.DataPath.empty() || !(fs.IsDirectory(f.DataPath) || fs.CreateDirectories(f.DataPath)) ||
       !fs.IsDirectory(f.DataPath))
     f.DataPath = f.Path;

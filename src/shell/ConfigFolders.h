@@ -35,6 +35,9 @@ struct TConfigFolders {
   std::wstring ExclusionFile;
 };
 
+// The program's folder inside an application-data folder (empty for none).
+std::wstring DataFolderIn(std::wstring_view appData);
+
 // Works the folders out and creates the data folder with its parents.
 TConfigFolders ResolveConfigFolders(const TConfigEnvironment& env);
 

@@ -5,13 +5,12 @@
 #include "cleaner/ScanReport.h"
 #include "registry/RegPaths.h"
 #include "shell/Codec.h"
+#include "shell/ConfigFolders.h"
 #include "shell/SystemPort.h"
 #include "shell/Text.h"
 
 namespace hw::cli {
 namespace {
-
-constexpr int kCsidlAppData = 0x1A;
 
 std::string Utf8(std::wstring_view s) { return ToUtf8(s); }
 
@@ -64,14 +63,11 @@ bool ParseCommand(const std::vector<std::wstring>& args, TCliRequest& r, std::ws
   return ParseArgs(rest, r.scan, error);
 }
 
-std::wstring DefaultDataFolder() {
-  const std::wstring appData = System().SpecialFolder(kCsidlAppData);
-  return appData.empty() ? L"" : AddTrailingBackslash(appData) + L"Hivewarden\\";
-}
+std::wstring DefaultDataFolder() { return DataFolderIn(System().SpecialFolder(kCsidlAppData)); }
 
 std::wstring DefaultBackupFolder() {
   const std::wstring data = DefaultDataFolder();
-  return data.empty() ? L"" : data + L"Backup\\";
+  return data.empty() ? L"" : BackupDirFor(L"", data);
 }
 
 bool WriteReport(const TCliResult& result, const std::wstring& file, std::wstring& error) {

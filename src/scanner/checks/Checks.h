@@ -1,7 +1,6 @@
 #pragma once
 // The category checks, called by the category blocks (scanner/CategoryBlocks.cpp)
-// in the order of their category. Each file below holds one group; a check
-// that is still a placeholder reports nothing (listed at the end).
+// in the order of their category. Each file below holds one group.
 //
 // Per-hive checks take a TScanHive and key paths relative to it: for the
 // current user the hive is HKEY_CURRENT_USER, for another profile
@@ -60,8 +59,8 @@ void CheckMuiCache(TRegScanner& s, const TScanHive& hive, std::wstring_view key)
 void CheckMruLists(TRegScanner& s, const TScanHive& hive);
 void CheckTypedUrls(TRegScanner& s, const TScanHive& hive);
 
-// Placeholders that report nothing yet: everything in ComChecks.cpp,
-// FileTypeChecks.cpp, SoftwareChecks.cpp, SystemChecks.cpp and MruChecks.cpp.
-// Done: CheckMachineSoftware, CheckUserSoftware, CheckValueFileRefs (CheckApi.h).
+// Where the rest live: CheckClassRoot and CheckEmptyClsid in
+// ClassRootChecks.cpp, CheckContextMenu in ContextMenuChecks.cpp, the sound
+// checks in SoundChecks.cpp, CheckValueFileRefs in ValueFileRefs.cpp.
 
 }  // namespace hw
