@@ -4,50 +4,17 @@
 #include <windows.h>
 
 #include <chrono>
-#include <map>
-#include <tuple>
 
 #include "common/RegFixture.h"
+#include "common/RegSnapshot.h"
 #include "registry/RegFileWriter.h"
 #include "registry/win32/Win32Registry.h"
 #include "shell/FileSystemPort.h"
+#include "shell/win32/Win32System.h"
 #include "shell/Text.h"
 
 namespace hw::test {
 namespace {
-
-using Snapshot = std::map<std::wstring, std::tuple<std::uint32_t, std::vector<std::uint8_t>>>;
-
-void Walk(RegistryPort& r, const std::wstring& path, Snapshot& out) {
-  RegHandle h = 0;
-  if (r.OpenKey(HKEY_CURRENT_USER_, path, regaccess::Read, h) != 0) return;
-  out[path + L"\\<key>"] = {0, {}};
-  std::wstring name;
-  std::vector<std::wstring> names, keys;
-  for (std::uint32_t i = 0; r.EnumValue(h, i, name) == 0; ++i) names.push_back(name);
-  for (std::uint32_t i = 0; r.EnumKey(h, i, name) == 0; ++i) keys.push_back(name);
-  for (const auto& n : names) {
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
-    r.ReadValue(h, n, type, data);
-    out[path + L"\\" + n] = {type, data};
-  }
-  r.CloseKey(h);
-  for (const auto& k : keys) Walk(r, path + L"\\" + k, out);
-}
-
-DWORD RunAndWait(std::wstring command) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 9999;
-  WaitForSingleObject(pi.hProcess, 120000);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return code;
-}
 
 TEST(RegeditRoundTrip, HardValuesComeBackIdentical) {
   auto real = std::make_shared<Win32Registry>();
@@ -87,8 +54,8 @@ TEST(RegeditRoundTrip, HardValuesComeBackIdentical) {
   real->SetValue(h, L"at20", regtype::Sz, leaf.data(), static_cast<std::uint32_t>(leaf.size()));
   real->CloseKey(h);
 
-  Snapshot before;
-  Walk(*real, root, before);
+  RegSnapshot before;
+  TakeSnapshot(*real, HKEY_CURRENT_USER_, root, before);
   TRegExportDocument doc;
   doc.ExportKey(HKEY_CURRENT_USER_, root, nullptr);
   wchar_t temp[MAX_PATH];
@@ -97,20 +64,14 @@ TEST(RegeditRoundTrip, HardValuesComeBackIdentical) {
   ASSERT_TRUE(doc.WriteTo(file));
 
   ASSERT_EQ(real->DeleteTree(HKEY_CURRENT_USER_, root, 0), 0);
-  RunAndWait(L"regedit.exe /s \"" + file + L"\"");   // always exits 0: the comparison decides
-  Snapshot after;
-  Walk(*real, root, after);
+  Win32System().RunHidden(L"regedit.exe /s \"" + file + L"\"", 0, 120000);   // always exits 0: the comparison decides
+  RegSnapshot after;
+  TakeSnapshot(*real, HKEY_CURRENT_USER_, root, after);
   real->DeleteTree(HKEY_CURRENT_USER_, root, 0);
   FileSystem().DeleteFile(file);
   SetRegistry(previous);
 
-  EXPECT_EQ(after.size(), before.size());
-  for (const auto& [path, v] : before) {
-    auto it = after.find(path);
-    if (it == after.end()) { ADD_FAILURE() << "missing after import: " << Narrow(path); continue; }
-    EXPECT_EQ(std::get<0>(it->second), std::get<0>(v)) << Narrow(path);
-    EXPECT_TRUE(std::get<1>(it->second) == std::get<1>(v)) << "bytes differ: " << Narrow(path);
-  }
+  EXPECT_EQ(SnapshotDifferences(before, after), "");
 }
 
 }  // namespace
