@@ -81,9 +81,16 @@ std::uint32_t RightsOf(std::uint32_t access) { return access & ~regaccess::ViewM
 
 }  // namespace
 
+// Orders names by their upper-case form without building it, so a path
+// lookup allocates nothing; keys are stored upper-cased.
+struct FoldLess {
+  using is_transparent = void;
+  bool operator()(std::wstring_view a, std::wstring_view b) const { return ICompare(a, b) < 0; }
+};
+
 struct MemoryRegistry::Node {
   std::wstring name;
-  std::map<std::wstring, NodePtr> children;   // by upper-cased name: Windows' enumeration order
+  std::map<std::wstring, NodePtr, FoldLess> children;   // by upper-cased name: Windows' enumeration order
   std::vector<Value> values;                  // insertion order
   std::uint64_t lastWrite = 0;
   std::uint32_t allowed = 0xFFFFFFFFu;
@@ -172,15 +179,14 @@ MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std
   NodePtr cur = std::move(from);
   for (const auto& part : parts) {
     if (!cur || cur->deleted) return nullptr;
-    const std::wstring key = ToUpper(part);
-    auto it = cur->children.find(key);
+    auto it = cur->children.find(std::wstring_view(part));
     if (it == cur->children.end()) {
       if (!create) return nullptr;
       auto n = std::make_shared<Node>();
       n->name = part;
       n->lastWrite = Now();
       cur->lastWrite = n->lastWrite;
-      it = cur->children.emplace(key, std::move(n)).first;
+      it = cur->children.emplace(ToUpper(part), std::move(n)).first;
       if (created) *created = true;
     }
     cur = it->second;
