@@ -33,10 +33,37 @@ HWND StartEditor() {
     CloseHandle(sei.hProcess);
   }
   if (sw) sw(TRUE);
-  return FindWindowW(L"RegEdit_RegEdit", nullptr);
+  if (!started) return nullptr;
+  // Idle for input does not always mean the main window exists yet (Wine
+  // answers at once); give it a few seconds to appear.
+  HWND editor = nullptr;
+  for (int i = 0; i < 100 && !editor; ++i) {
+    editor = FindWindowW(L"RegEdit_RegEdit", nullptr);
+    if (!editor) Sleep(100);
+  }
+  return editor;
 }
 
 void KeyDown(HWND w, WPARAM vk) { SendMessageW(w, WM_KEYDOWN, vk, 0); }
+
+// The first window of a class anywhere below the editor: some editors put
+// their tree and list inside a pane window rather than directly below.
+HWND FindDescendant(HWND parent, const wchar_t* className) {
+  struct Search { const wchar_t* cls; HWND found; } search{className, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        wchar_t name[64];
+        if (GetClassNameW(w, name, 64) && lstrcmpiW(name, s->cls) == 0) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 }  // namespace
 
@@ -48,7 +75,7 @@ bool Win32RegEditor::ShowKey(std::wstring_view keyPath, std::wstring_view valueN
   ShowWindow(editor, SW_SHOWMAXIMIZED);
   SetForegroundWindow(editor);
 
-  HWND tree = FindWindowExW(editor, nullptr, L"SysTreeView32", nullptr);
+  HWND tree = FindDescendant(editor, L"SysTreeView32");
   if (tree) {
     for (int i = 0; i < 20; ++i) KeyDown(tree, VK_LEFT);   // collapse to the top node
     Sleep(100);
@@ -63,7 +90,7 @@ bool Win32RegEditor::ShowKey(std::wstring_view keyPath, std::wstring_view valueN
       }
     }
   }
-  HWND list = FindWindowExW(editor, nullptr, L"SysListView32", nullptr);
+  HWND list = FindDescendant(editor, L"SysListView32");
   if (list) {
     SetForegroundWindow(list);
     SetFocus(list);
