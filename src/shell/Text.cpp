@@ -53,11 +53,22 @@ std::wstring ToLower(std::wstring_view s) {
   return r;
 }
 
+namespace {
+// ASCII inline, the rest through the table: registry names are mostly ASCII
+// and this comparison sits under every registry path lookup.
+inline std::uint32_t FoldFast(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  if (u < 0x80) return (u - 'a' < 26u) ? u - 32 : u;
+  return static_cast<std::uint32_t>(FoldUpper(c));
+}
+}  // namespace
+
 int ICompare(std::wstring_view a, std::wstring_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<std::uint32_t>(FoldUpper(a[i]));
-    const auto y = static_cast<std::uint32_t>(FoldUpper(b[i]));
+    if (a[i] == b[i]) continue;
+    const std::uint32_t x = FoldFast(a[i]);
+    const std::uint32_t y = FoldFast(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
