@@ -69,6 +69,7 @@ namespace reason {
 inline constexpr TReason FileNotExist{L"FileNotExist", L"File(Folder) does not exist."};
 inline constexpr TReason FileNotExist1{
     L"FileNotExist1", L"File(Folder) does not exist, but drive \"%s\" is %s, recommend you ignore this error."};
+inline constexpr TReason HelpFileNotExist{L"HFileNotExist", L"Help File(Folder) does not exist."};
 inline constexpr TReason EmptyKey{L"EmptyKey", L"Empty Key"};
 inline constexpr TReason EmptyKeys{L"EmptyKey", L"Empty Keys"};
 }  // namespace reason

@@ -38,7 +38,7 @@ bool ReportMissingFile(TRegScanner& s, std::wstring_view key, std::wstring_view 
   p.data = path;
   p.params = path;
   p.removal = valueOnly ? ttRegValue : ttRegKey;
-  p.reason = help ? comreason::HFileNotExist : reason::FileNotExist;
+  p.reason = help ? reason::HelpFileNotExist : reason::FileNotExist;
   Report(s, p);
   return true;
 }

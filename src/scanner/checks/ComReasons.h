@@ -9,7 +9,6 @@ namespace hw::comreason {
 // The server and help-folder checks word the empty key in lower case.
 inline constexpr TReason EmptyKeyLower{L"EmptyKey", L"Empty key"};
 inline constexpr TReason EmptyHelpdirctory{L"EmptyHelpdirctory", L"Empty Help dirctory."};
-inline constexpr TReason HFileNotExist{L"HFileNotExist", L"Help File(Folder) does not exist."};
 inline constexpr TReason InvalidAppID{L"InvalidAppID", L"The App ID referenced does not exist."};
 inline constexpr TReason ProgId{L"progid", L"Specified program identifier does not exist:"};
 inline constexpr TReason ComSourceNotExist{L"ComSourceNotExist", L"COM Source does not exist."};

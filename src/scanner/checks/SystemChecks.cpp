@@ -76,7 +76,7 @@ void CheckHelpFiles(TRegScanner& s, std::wstring_view key) {
     path = Trim(path + name);
     TProblem p = MachineValue(key, name, folder);
     if (ReportDriveRule(s, p, path) || FileExistsEx(path)) continue;
-    p.reason = sysreason::HelpFileNotExist;
+    p.reason = reason::HelpFileNotExist;
     p.params = path;
     Report(s, p);
   }

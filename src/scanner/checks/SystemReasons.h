@@ -12,7 +12,6 @@ namespace hw::sysreason {
 inline constexpr TReason NodeEmpty{L"NodeEmpty", L"Empty Node"};
 inline constexpr TReason SharedFileNotExist{L"SharedFilenotexist", L"Shared File does not exist."};
 inline constexpr TReason SharedFileNotUsed{L"sharedfilenotbeuse", L"Shared file not be use."};
-inline constexpr TReason HelpFileNotExist{L"HFileNotExist", L"Help File(Folder) does not exist."};
 inline constexpr TReason FontNotExist{L"Fontsnotexist", L"Fonts File does not exist."};
 inline constexpr TReason InvalidUninstall{L"invalidUnistall", L"Invalid uninstall information."};
 inline constexpr TReason ServiceNotExists{L"ServiceNotExists", L"Service program specified not exists."};

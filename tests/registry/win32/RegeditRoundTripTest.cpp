@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "common/HardValues.h"
 #include "common/RegFixture.h"
 #include "common/RegSnapshot.h"
 #include "registry/RegFileWriter.h"
@@ -22,37 +23,11 @@ TEST(RegeditRoundTrip, HardValuesComeBackIdentical) {
   SetRegistry(real);
   const std::wstring root =
       L"Software\\HwRoundTrip" + std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
-  struct V { std::wstring name; std::uint32_t type; std::vector<std::uint8_t> data; };
-  const std::vector<V> values = {
-      {L"", regtype::Sz, Sz(L"default")},
-      {L"back\\slash \"quote\" =eq [br]", regtype::Sz, Sz(L"C:\\x \"y\" = [z]")},
-      {L"non-ASCII \u00e9\u00fc\u4e2d", regtype::Sz, Sz(L"\u00e9\u00df\u4e2d\u6587")},
-      {L"embedded NUL", regtype::Sz, Sz(std::wstring(L"a\0b", 3))},
-      {L"empty string", regtype::Sz, Sz(L"")},
-      {L"expand", regtype::ExpandSz, Sz(L"%SystemRoot%\\x.dll")},
-      {L"multi", regtype::MultiSz, Sz(std::wstring(L"one\0two\0", 8))},
-      {L"binary empty", regtype::Binary, {}},
-      {L"binary 1 MB", regtype::Binary, std::vector<std::uint8_t>(1 << 20, 0x3C)},
-      {L"dword 0", regtype::Dword, Dword(0)},
-      {L"dword max", regtype::Dword, Dword(0xFFFFFFFF)},
-      {L"qword", regtype::Qword, Qword(0x1122334455667788ull)},
-      {L"big endian", regtype::DwordBigEndian, {0, 0, 1, 0}},
-      {L"none", regtype::None, {5}},
-      {L"type ABCD", 0xABCD, {1, 2, 3}},
-  };
+  SetHardValues(*real, HKEY_CURRENT_USER_, root + L"\\Values", HardValues(false));
   RegHandle h = 0;
-  ASSERT_EQ(real->CreateKey(HKEY_CURRENT_USER_, root + L"\\Values", regaccess::AllAccess, h), 0);
-  for (const auto& v : values)
-    ASSERT_EQ(real->SetValue(h, v.name, v.type, v.data.data(), static_cast<std::uint32_t>(v.data.size())), 0);
-  real->CloseKey(h);
   ASSERT_EQ(real->CreateKey(HKEY_CURRENT_USER_, root + L"\\Empty key", regaccess::AllAccess, h), 0);
   real->CloseKey(h);
-  std::wstring deep = root + L"\\Deep";
-  for (int i = 1; i <= 20; ++i) deep += L"\\L" + std::to_wstring(i);
-  ASSERT_EQ(real->CreateKey(HKEY_CURRENT_USER_, deep, regaccess::AllAccess, h), 0);
-  const auto leaf = Sz(L"leaf");
-  real->SetValue(h, L"at20", regtype::Sz, leaf.data(), static_cast<std::uint32_t>(leaf.size()));
-  real->CloseKey(h);
+  CreateDeepTree(*real, HKEY_CURRENT_USER_, root + L"\\Deep");
 
   RegSnapshot before;
   TakeSnapshot(*real, HKEY_CURRENT_USER_, root, before);
