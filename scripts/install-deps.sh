@@ -3,7 +3,7 @@
 # is missing. Safe to run again: it does nothing when all are present.
 set -euo pipefail
 pkgs=(
-  cmake ninja-build g++ make git ca-certificates
+  cmake ninja-build g++ make git ca-certificates ccache
   googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   libz-mingw-w64-dev nlohmann-json3-dev
