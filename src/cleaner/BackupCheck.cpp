@@ -1,6 +1,9 @@
 #include "cleaner/BackupCheck.h"
 
+#include <algorithm>
+
 #include "registry/RegHelpers.h"
+#include "registry/RegLinks.h"
 #include "registry/RegPaths.h"
 #include "shell/FileSystemPort.h"
 #include "shell/SystemMessage.h"
@@ -37,14 +40,19 @@ TRegFileContent::TRegFileContent(const RegFileParse& parse) {
         break;
       }
       case RegFileOp::DeleteKey: {
-        const std::wstring prefix = IndexKey(op.root, op.key);
-        for (auto& [id, k] : fKeys)
-          if (id == prefix || id.starts_with(prefix + L"\\")) {
-            k.deleted = true;
-            k.values.clear();
-            k.deletedValues.clear();
-          }
-        Touch(op.root, op.key).deleted = true;
+        // The key's subtree is one run of the ordered map (every id that
+        // starts with "<id>\"), so only the deleted keys are visited.
+        const std::wstring id = IndexKey(op.root, op.key);
+        const std::wstring below = id + L"\\";
+        for (auto it = fKeys.lower_bound(below); it != fKeys.end() && it->first.starts_with(below); ++it) {
+          it->second.deleted = true;
+          it->second.values.clear();
+          it->second.deletedValues.clear();
+        }
+        Key& k = Touch(op.root, op.key);
+        k.deleted = true;
+        k.values.clear();
+        k.deletedValues.clear();
         break;
       }
       case RegFileOp::SetValue: {
@@ -82,69 +90,118 @@ const TRegFileContent::Key* TRegFileContent::Find(RegHandle root, std::wstring_v
 
 // ---------------------------------------------------------------------------
 
-bool TBackupExpectation::Capture(RegHandle root, const TBackupKey& key, std::wstring& problem) {
-  const std::wstring path = TrimKeyPath(key.path);
-  if (key.wholeKey) return CaptureTree(root, path, problem);
+namespace {
+
+// A registration file holds one line per key and per value: a name with a
+// line break in it cannot be written so that it reads back the same.
+bool FitsOneLine(std::wstring_view name) { return name.find_first_of(L"\r\n") == std::wstring_view::npos; }
+
+std::wstring LineBreakIn(const std::wstring& where) {
+  return L"the name of " + where + L" holds a line break, which a registration file cannot keep";
+}
+
+}  // namespace
+
+TBackupExpectation::Outcome TBackupExpectation::Capture(RegHandle root, const std::wstring& keyPath,
+                                                        const std::vector<std::wstring>* values, std::wstring& why) {
+  const std::wstring path = TrimKeyPath(keyPath);
+  if (!FitsOneLine(path)) {
+    why = LineBreakIn(Where(root, path));
+    return Outcome::Refused;
+  }
+  const std::size_t mark = fKeys.size();
+  if (!values) {
+    const Outcome o = CaptureTree(root, path, why);
+    if (o != Outcome::Recorded) fKeys.resize(mark);
+    return o;
+  }
+  for (const std::wstring& name : *values)
+    if (!FitsOneLine(name)) {
+      why = LineBreakIn(Where(root, path, &name));
+      return Outcome::Refused;
+    }
   RegHandle h = 0;
   const RegStatus st = OpenForRead(root, path, h);
-  if (st == regstatus::FileNotFound) return true;   // already gone: nothing to keep
+  if (st == regstatus::FileNotFound) return Outcome::Recorded;   // already gone: nothing to keep
   if (st != 0) {
-    problem = L"cannot read " + Where(root, path) + L": " + SystemMessage(st);
-    return false;
+    why = L"cannot read " + Where(root, path) + L": " + SystemMessage(st);
+    return Outcome::Failed;
   }
   Key k{root, path, {}};
-  for (const std::wstring& name : key.values) {
+  for (const std::wstring& name : *values) {
     TRegValueCopy v{name, 0, {}};
     const RegStatus vs = Registry().ReadValue(h, name, v.type, v.data);
     if (vs == regstatus::FileNotFound) continue;
     if (vs != 0) {
       Registry().CloseKey(h);
-      problem = L"cannot read " + Where(root, path, &name) + L": " + SystemMessage(vs);
-      return false;
+      why = L"cannot read " + Where(root, path, &name) + L": " + SystemMessage(vs);
+      return Outcome::Failed;
     }
     k.values.push_back(std::move(v));
   }
   Registry().CloseKey(h);
   fKeys.push_back(std::move(k));
-  return true;
+  return Outcome::Recorded;
 }
 
-bool TBackupExpectation::CaptureTree(RegHandle root, const std::wstring& top, std::wstring& problem) {
+TBackupExpectation::Outcome TBackupExpectation::CaptureTree(RegHandle root, const std::wstring& top, std::wstring& why) {
   RegistryPort& reg = Registry();
   std::vector<std::wstring> stack{top};
   std::vector<std::wstring> names;
-  std::wstring name;
   while (!stack.empty()) {
     const std::wstring path = std::move(stack.back());
     stack.pop_back();
+    // Opened as a link, so that a link is seen as one and never entered:
+    // its target lies elsewhere and is no part of this key.
     RegHandle h = 0;
-    const RegStatus st = OpenForRead(root, path, h);
-    if (st == regstatus::FileNotFound) continue;   // gone since it was listed
+    const RegStatus st = reg.OpenKeyEx(root, path, regoption::OpenLink, RegAccessFor(path, true), h);
+    if (st == regstatus::FileNotFound) {
+      if (path == top) continue;   // gone since it was listed
+      why = L"cannot read " + Where(root, path) + L": " + SystemMessage(st);
+      return Outcome::Failed;
+    }
     if (st != 0) {
-      problem = L"cannot read " + Where(root, path) + L": " + SystemMessage(st);
-      return false;
+      why = L"cannot read " + Where(root, path) + L": " + SystemMessage(st);
+      return Outcome::Failed;
+    }
+    auto fail = [&](RegStatus status, const std::wstring* value) {
+      reg.CloseKey(h);
+      why = L"cannot read " + Where(root, path, value) + L": " + SystemMessage(status);
+      return Outcome::Failed;
+    };
+    std::uint32_t linkType = 0;
+    if (reg.QueryValue(h, kSymbolicLinkValue, &linkType, nullptr, nullptr) == 0 && linkType == regtype::Link) {
+      reg.CloseKey(h);
+      why = path == top ? Where(root, path) + L" is a registry link"
+                        : L"the key holds a registry link: " + Where(root, path);
+      return Outcome::Refused;
     }
     Key k{root, path, {}};
-    names.clear();
-    for (std::uint32_t i = 0; reg.EnumValue(h, i, name) == 0; ++i) names.push_back(name);
+    if (RegStatus es = EnumAllValueNames(reg, h, names); es != 0) return fail(es, nullptr);
     for (const std::wstring& n : names) {
+      if (!FitsOneLine(n)) {
+        reg.CloseKey(h);
+        why = LineBreakIn(Where(root, path, &n));
+        return Outcome::Refused;
+      }
       TRegValueCopy v{n, 0, {}};
       const RegStatus vs = reg.ReadValue(h, n, v.type, v.data);
       if (vs == regstatus::FileNotFound) continue;
-      if (vs != 0) {
-        reg.CloseKey(h);
-        problem = L"cannot read " + Where(root, path, &n) + L": " + SystemMessage(vs);
-        return false;
-      }
+      if (vs != 0) return fail(vs, &n);
       k.values.push_back(std::move(v));
     }
-    names.clear();
-    for (std::uint32_t i = 0; reg.EnumKey(h, i, name) == 0; ++i) names.push_back(name);
+    if (RegStatus es = EnumAllSubKeys(reg, h, names); es != 0) return fail(es, nullptr);
     reg.CloseKey(h);
+    for (const std::wstring& n : names)
+      if (!FitsOneLine(n)) {
+        const std::wstring sub = path + L"\\" + n;
+        why = LineBreakIn(Where(root, sub));
+        return Outcome::Refused;
+      }
     for (auto it = names.rbegin(); it != names.rend(); ++it) stack.push_back(path + L"\\" + *it);
     fKeys.push_back(std::move(k));
   }
-  return true;
+  return Outcome::Recorded;
 }
 
 std::wstring TBackupExpectation::FindMissing(const TRegFileContent& file) const {
@@ -154,11 +211,22 @@ std::wstring TBackupExpectation::FindMissing(const TRegFileContent& file) const 
     for (const TRegValueCopy& v : k.values) {
       auto it = f->values.find(ToUpper(v.name));
       if (it == f->values.end()) return L"the backup lacks the value " + Where(k.root, k.path, &v.name);
-      if (it->second.type != v.type || it->second.data != v.data)
+      if (!SameImportedValue(it->second.type, it->second.data, v.type, v.data))
         return L"the backup holds a different value " + Where(k.root, k.path, &v.name);
     }
   }
   return L"";
+}
+
+bool SameImportedValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uint32_t typeB,
+                       const std::vector<std::uint8_t>& b) {
+  if (typeA != typeB) return false;
+  if (a == b) return true;
+  if (typeA != regtype::Sz && typeA != regtype::ExpandSz && typeA != regtype::MultiSz) return false;
+  const auto& longer = a.size() > b.size() ? a : b;
+  const auto& shorter = a.size() > b.size() ? b : a;
+  return longer.size() == shorter.size() + 2 && std::equal(shorter.begin(), shorter.end(), longer.begin()) &&
+         longer[longer.size() - 2] == 0 && longer.back() == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -203,10 +271,7 @@ std::wstring FindRegistryDifference(const TRegFileContent& file) {
         diff = L"the value is missing: " + Where(k.root, k.path, &v.name);
         break;
       }
-      bool same = type == v.type && data == v.data;
-      if (!same && type == v.type && type == regtype::Sz && data.size() == v.data.size() + 2 &&
-          std::equal(v.data.begin(), v.data.end(), data.begin()) && data[data.size() - 2] == 0 && data.back() == 0)
-        same = true;
+      const bool same = SameImportedValue(type, data, v.type, v.data);
       if (!same) {
         diff = L"the value differs: " + Where(k.root, k.path, &v.name);
         break;

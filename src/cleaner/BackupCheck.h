@@ -41,14 +41,24 @@ class TRegFileContent {
 
 class TBackupExpectation {
  public:
-  // Records what the registry holds now for one planned key: the whole
-  // subtree, or the listed values (a value already gone is not required).
-  // False with the reason when something exists but cannot be read.
-  bool Capture(RegHandle root, const TBackupKey& key, std::wstring& problem);
-  // Empty when the file holds every captured key and value with identical
-  // type and bytes; else what is missing or different.
+  enum class Outcome {
+    Recorded,   // what is there is recorded (a key or value already gone is not required)
+    Refused,    // it cannot go through a registration file faithfully, or it is or holds a
+                // registry link: this entry alone is left alone; nothing of it is recorded
+    Failed,     // something there could not be read or listed: the backup cannot be trusted
+  };
+  // Records what the registry holds now for one entry's real key: the
+  // whole subtree (`values` null), or the listed values. `why` says what
+  // was refused or failed.
+  Outcome Capture(RegHandle root, const std::wstring& path, const std::vector<std::wstring>* values,
+                  std::wstring& why);
+  // Empty when the file holds every recorded key and value with identical
+  // type and bytes (a string the reader completed with a NUL counts as
+  // identical); else what is missing or different.
   std::wstring FindMissing(const TRegFileContent& file) const;
   std::size_t KeyCount() const { return fKeys.size(); }
+  // Drops what was recorded after KeyCount() gave `mark` (a refused entry).
+  void Forget(std::size_t mark) { fKeys.erase(fKeys.begin() + static_cast<std::ptrdiff_t>(mark), fKeys.end()); }
 
  private:
   struct Key {
@@ -56,7 +66,7 @@ class TBackupExpectation {
     std::wstring path;
     std::vector<TRegValueCopy> values;
   };
-  bool CaptureTree(RegHandle root, const std::wstring& path, std::wstring& problem);
+  Outcome CaptureTree(RegHandle root, const std::wstring& path, std::wstring& why);
   std::vector<Key> fKeys;
 };
 
@@ -66,9 +76,15 @@ class TBackupExpectation {
 bool ReadBackBackup(std::wstring_view file, RegFileParse& parse, std::wstring& problem);
 
 // Empty when the registry holds what the file sets (and lacks what it
-// deletes); else the first difference. A string stored with one NUL more
-// than the file's unterminated bytes counts as equal: the registry editor
-// adds it when it imports such data.
+// deletes); else the first difference. The file's keys are read where the
+// file names them, so data that came back under the other hive's classes
+// key is missed, not found through the merged view.
 std::wstring FindRegistryDifference(const TRegFileContent& file);
+
+// Whether two values are the same data as an import leaves it: identical,
+// or string data (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) that one side holds
+// with one terminating NUL more, which the registry editor adds on import.
+bool SameImportedValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uint32_t typeB,
+                       const std::vector<std::uint8_t>& b);
 
 }  // namespace hw

@@ -9,6 +9,7 @@
 #include "cleaner/ErrorLog.h"
 #include "registry/RegFileWriter.h"
 #include "registry/RegHelpers.h"
+#include "registry/RegLinks.h"
 #include "registry/RegPaths.h"
 #include "shell/FileSystemPort.h"
 #include "shell/SystemMessage.h"
@@ -78,6 +79,9 @@ void TRegCleaner::Execute() {
   fBackupError.clear();
   fTimings = TCleanTimings{};
   if (!fAppPath.empty() && fAppPath.back() != L'\\') fAppPath += L'\\';
+  // Taken here, on the caller's thread: the window may change ticks while
+  // the worker runs, and both steps must see the same entries.
+  fItems = CopyTickedEntries(fEntriesList);
   fBusy = true;
   Notify(notice::kCleanStarted, 0);
   if (fThreaded) {
@@ -92,6 +96,13 @@ void TRegCleaner::Execute() {
 }
 
 void TRegCleaner::RunSteps() {
+  for (TCleanItem& item : fItems) {
+    try {
+      item.places = ResolvePlaces(item.reg);
+    } catch (...) {
+      item.refusal = L"its registry keys could not be looked up";
+    }
+  }
   bool mayRemove = true;
   if (fCreateData) {
     try {
@@ -143,18 +154,38 @@ bool TRegCleaner::BackupStep() {
 
 bool TRegCleaner::WriteBackup(const std::wstring& file) {
   const auto start = Clock::now();
-  const std::vector<TBackupRoot> plan = GroupForBackup(fEntriesList, &fCurEntry);
   TBackupExpectation expected;
   std::wstring problem;
-  bool any = false;
-  // Each key is read for the comparison just before it is exported, so
-  // the two see the same registry unless another program changes it.
-  for (const TBackupRoot& r : plan) {
-    for (const TBackupKey& k : r.keys) {
-      if (problem.empty()) expected.Capture(r.root, k, problem);
-      ExportRegKey(r.root, k.path, k.wholeKey ? nullptr : &k.values, file, true);
-      any = true;
+  // Each item's keys are read for the comparison before they are exported,
+  // so the two see the same registry unless another program changes it. An
+  // item that cannot be backed up faithfully is refused alone.
+  for (auto it = fItems.rbegin(); it != fItems.rend() && problem.empty(); ++it) {
+    TCleanItem& item = *it;
+    if (!item.refusal.empty()) continue;
+    fCurEntry = item.reg;
+    const std::size_t mark = expected.KeyCount();
+    for (const TRegPlace& p : item.places) {
+      const std::vector<std::wstring> one{item.reg.value};
+      std::wstring why;
+      const auto outcome = expected.Capture(p.root, p.key, item.reg.RemoveType == ttRegKey ? nullptr : &one, why);
+      if (outcome == TBackupExpectation::Outcome::Failed) {
+        problem = why;
+        break;
+      }
+      if (outcome == TBackupExpectation::Outcome::Refused) {
+        item.refusal = why;
+        expected.Forget(mark);
+        break;
+      }
     }
+  }
+  bool any = false;
+  if (problem.empty()) {
+    for (const TBackupRoot& r : GroupForBackup(fItems, &fCurEntry))
+      for (const TBackupKey& k : r.keys) {
+        ExportRegKey(r.root, k.path, k.wholeKey ? nullptr : &k.values, file, true);
+        any = true;
+      }
   }
   std::uint32_t err = 0;
   const bool written = any ? ExportRegKey(0, L"", nullptr, file, false, &err) : TRegExportDocument().WriteTo(file, &err);
@@ -182,50 +213,74 @@ void TRegCleaner::RemovalStep() {
   FFailList.clear();
   Notify(notice::kCleanStep, daClean);
   TErrorLog log(fAppPath + std::wstring(kErrorLogName));
-  for (auto it = fEntriesList.rbegin(); it != fEntriesList.rend(); ++it) {
-    const TResultData* e = *it;
-    if (!e || !e->Checked) continue;
-    fCurEntry = e->RegData;
+  for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
+    const TCleanItem& item = *it;
+    const TRegData& d = item.reg;
+    fCurEntry = d;
     fCurProcessCount.fetch_add(1, std::memory_order_relaxed);
     ++fDelInfo.TotalKeys;
-    const TRegData& d = e->RegData;
     const std::wstring path = RootKeyName(d.root) + L"\\" + d.key;
     const bool isValue = d.RemoveType == ttRegValue;
+    std::wstring why = item.refusal;
     bool removed = false;
-    try {
-      removed = RemoveEntry(d);
-    } catch (...) {
-      removed = false;   // this entry only; the walk goes on
+    if (why.empty()) {
+      try {
+        removed = RemoveItem(item, why);
+      } catch (...) {
+        removed = false;   // this entry only; the walk goes on
+      }
     }
     if (removed) {
-      ++(e->SafeToFix ? fDelInfo.SafeKeys : fDelInfo.UnSafeKeys);
+      ++(item.safe ? fDelInfo.SafeKeys : fDelInfo.UnSafeKeys);
       continue;
     }
     ++fDelInfo.FailRemove;
     const std::wstring valuePath = path + L"\\" + d.value;
     DebugOutText(L"fail to delete: " + (isValue ? valuePath : path));
     FFailList.push_back(isValue && !d.value.empty() ? valuePath : path);
-    log.Append(isValue ? valuePath : path, isValue ? kRemoveValueFailed : kRemoveKeyFailed, 0, fClock());
+    const std::wstring_view reason = isValue ? kRemoveValueFailed : kRemoveKeyFailed;
+    log.Append(isValue ? valuePath : path, why.empty() ? std::wstring(reason) : std::wstring(reason) + L" " + why, 0,
+               fClock());
   }
   fTimings.removal = Seconds(start);
 }
 
-bool TRegCleaner::RemoveEntry(const TRegData& d) {
+bool TRegCleaner::RemoveItem(const TCleanItem& item, std::wstring& why) {
+  // In order, and no further once one stays: for a classes key that is the
+  // machine's copy first, so a refused machine key leaves the user's alone.
+  for (const TRegPlace& p : item.places)
+    if (!RemovePlace(p, item.reg, why)) return false;
+  return true;   // also when nothing was there any more
+}
+
+bool TRegCleaner::RemovePlace(const TRegPlace& place, const TRegData& d, std::wstring& why) {
   RegistryPort& reg = Registry();
-  const std::wstring key = TrimKeyPath(d.key);
+  const std::wstring& key = place.key;
   const std::uint32_t access = RegAccessFor(key, false);
   RegHandle h = 0;
   if (d.RemoveType == ttRegKey) {
+    // Deleting through a link deletes its target, which is no part of this
+    // key and is in no backup: looked at again right before the deletion.
+    std::wstring link;
+    const RegStatus walk = FindLinkInTree(reg, place.root, key, access, link);
+    if (walk != 0) {
+      why = L"its subtree cannot be read: " + SystemMessage(walk);
+      return false;
+    }
+    if (!link.empty()) {
+      why = link == key ? L"it is a registry link" : L"it holds a registry link: " + RootKeyName(place.root) + L"\\" + link;
+      return false;
+    }
     const std::size_t cut = key.rfind(L'\\');
     const std::wstring parent = cut == std::wstring::npos ? L"" : key.substr(0, cut);
     const std::wstring last = cut == std::wstring::npos ? key : key.substr(cut + 1);
-    RegStatus st = reg.OpenKey(d.root, parent, access, h);
+    RegStatus st = reg.OpenKey(place.root, parent, access, h);
     if (st == 0) {
       st = reg.DeleteTree(h, last, access & regaccess::ViewMask);
       reg.CloseKey(h);
     }
     if (st == 0) return true;
-    const RegStatus check = reg.OpenKey(d.root, key, RegAccessFor(key, true), h);
+    const RegStatus check = reg.OpenKey(place.root, key, RegAccessFor(key, true), h);
     if (check == 0) {
       reg.CloseKey(h);
       return false;
@@ -233,13 +288,13 @@ bool TRegCleaner::RemoveEntry(const TRegData& d) {
     return check != regstatus::AccessDenied;
   }
   if (d.RemoveType != ttRegValue) return false;
-  RegStatus st = reg.OpenKey(d.root, key, access, h);
+  RegStatus st = reg.OpenKey(place.root, key, access, h);
   if (st == 0) {
     st = reg.DeleteValue(h, d.value);
     reg.CloseKey(h);
   }
   if (st == 0) return true;
-  const RegStatus check = reg.OpenKey(d.root, key, RegAccessFor(key, true), h);
+  const RegStatus check = reg.OpenKey(place.root, key, RegAccessFor(key, true), h);
   if (check != 0) return check != regstatus::AccessDenied;
   std::uint32_t type = 0;
   const RegStatus vs = reg.QueryValue(h, d.value, &type, nullptr, nullptr);

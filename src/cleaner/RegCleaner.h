@@ -1,11 +1,16 @@
 #pragma once
 // The registry cleaner: removes the keys and values of the ticked scan
 // entries, last entry first, after writing them to a registration file.
-// With backups on, nothing is removed unless that file was written,
-// flushed, read back and found to hold every ticked key (its whole
-// subtree) and value with identical type and bytes. Failures are counted,
-// listed and logged; they never stop a clean. Reports to its window with
-// message 2025 (see CleanTypes.h).
+// The ticked entries are copied when Execute starts; the backup and the
+// removal both work on that copy, so what is removed is what was backed up.
+// Entries under the merged classes root are backed up and removed at the
+// real keys behind them. With backups on, nothing is removed unless that
+// file was written, flushed, read back and found to hold every ticked key
+// (its whole subtree) and value with identical type and bytes. A key that
+// is or holds a registry link is never removed, nor an entry with a name a
+// registration file cannot keep: such an entry fails alone. Failures are
+// counted, listed and logged; they never stop a clean. Reports to its
+// window with message 2025 (see CleanTypes.h).
 //
 // Threads: set-up, Execute and the readers run on the window thread; the
 // steps run on TCleanThread when Threaded, and the window may read every
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/BackupPlan.h"
 #include "cleaner/CleanStamp.h"
 #include "cleaner/CleanTypes.h"
 #include "scanner/ScanTypes.h"
@@ -92,12 +98,16 @@ class TRegCleaner {
   bool BackupStep();     // false: the backup failed, nothing may be removed
   bool WriteBackup(const std::wstring& file);
   void RemovalStep();
-  bool RemoveEntry(const TRegData& d);   // true when it is gone
+  // True when every real key or value of the item is gone; else `why`
+  // may say why it stays.
+  bool RemoveItem(const TCleanItem& item, std::wstring& why);
+  bool RemovePlace(const TRegPlace& place, const TRegData& d, std::wstring& why);
   void Notify(std::uintptr_t what, std::intptr_t lParam);
 
   WindowHandle fParWin = 0;
   TCleanKeyInfo fDelInfo;
   std::vector<const TResultData*> fEntriesList;
+  std::vector<TCleanItem> fItems;   // the ticked entries as Execute found them
   std::vector<std::wstring> FFailList;
   TRegData fCurEntry;
   std::atomic<bool> fBusy{false};

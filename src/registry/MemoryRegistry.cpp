@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "shell/Codec.h"
 #include "shell/Text.h"
 
 namespace hw {
@@ -11,6 +12,10 @@ namespace hw {
 using namespace regstatus;
 
 namespace {
+
+// Links to links are followed this many times at most, as the system does
+// (a loop then fails instead of hanging).
+constexpr int kMaxLinkHops = 16;
 
 struct Value {
   std::wstring name;
@@ -95,6 +100,8 @@ struct MemoryRegistry::Node {
   std::uint64_t lastWrite = 0;
   std::uint32_t allowed = 0xFFFFFFFFu;
   bool deleted = false;
+  bool link = false;   // created with REG_OPTION_CREATE_LINK
+  RegStatus enumFailure = 0;
 
   int FindValue(std::wstring_view n) const {
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -110,6 +117,7 @@ struct MemoryRegistry::Node {
     n->name = name;
     n->values = values;
     n->lastWrite = lastWrite;
+    n->link = link;
     for (auto& [k, c] : children) n->children[k] = c->Clone();
     return n;
   }
@@ -175,9 +183,10 @@ MemoryRegistry::NodePtr MemoryRegistry::RootNode(RegHandle root) const {
 }
 
 MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std::wstring>& parts,
-                                             bool create, bool* created) {
+                                             bool create, bool* created, bool openLinkLast, int hops) {
   NodePtr cur = std::move(from);
-  for (const auto& part : parts) {
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::wstring& part = parts[k];
     if (!cur || cur->deleted) return nullptr;
     auto it = cur->children.find(std::wstring_view(part));
     if (it == cur->children.end()) {
@@ -190,8 +199,35 @@ MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std
       if (created) *created = true;
     }
     cur = it->second;
+    if (cur->link && !(openLinkLast && k + 1 == parts.size())) {
+      cur = FollowLink(cur, hops);
+      if (!cur) return nullptr;
+    }
   }
   return cur;
+}
+
+bool MemoryRegistry::LinkTarget(const Node& link, NodePtr& root, std::vector<std::wstring>& parts) const {
+  const int i = link.FindValue(kSymbolicLinkValue);
+  if (i < 0 || link.values[static_cast<std::size_t>(i)].type != regtype::Link) return false;
+  const std::wstring target(UpToNul(FromUtf16Le(link.values[static_cast<std::size_t>(i)].data)));
+  parts.clear();
+  for (std::wstring& p : Split(target, L'\\'))
+    if (!p.empty()) parts.push_back(std::move(p));
+  if (parts.size() < 2 || !IEquals(parts[0], L"REGISTRY")) return false;
+  if (IEquals(parts[1], L"MACHINE")) root = fHklm;
+  else if (IEquals(parts[1], L"USER")) root = fHku;
+  else return false;
+  parts.erase(parts.begin(), parts.begin() + 2);
+  return true;
+}
+
+MemoryRegistry::NodePtr MemoryRegistry::FollowLink(const NodePtr& link, int hops) {
+  if (hops >= kMaxLinkHops) return nullptr;
+  NodePtr root;
+  std::vector<std::wstring> parts;
+  if (!LinkTarget(*link, root, parts)) return nullptr;
+  return Walk(root, parts, false, nullptr, false, hops + 1);
 }
 
 bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out) const {
@@ -232,7 +268,9 @@ RegHandle MemoryRegistry::NewHandle(Handle h) {
 }
 
 RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std::uint32_t view,
-                                 bool create, std::uint32_t access, Handle& out, bool* created) {
+                                 bool create, std::uint32_t access, Handle& out, bool* created,
+                                 std::uint32_t options) {
+  const bool openLink = (options & (regoption::OpenLink | regoption::CreateLink)) != 0;
   Handle base;
   if (!ResolveHandle(parent, base)) return InvalidHandle;
   if (!base.Alive()) return KeyDeleted;
@@ -254,8 +292,9 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
     NodePtr cu;
     if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end())
       if (auto cl = sw->second->children.find(L"CLASSES"); cl != sw->second->children.end()) cu = cl->second;
-    out.node = Walk(lm, phys, false, nullptr);
-    out.userNode = cu ? Walk(cu, phys, false, nullptr) : nullptr;
+    if (options & regoption::CreateLink) return InvalidParameter;   // not through the merged view
+    out.node = Walk(lm, phys, false, nullptr, openLink);
+    out.userNode = cu ? Walk(cu, phys, false, nullptr, openLink) : nullptr;
     if (!out.node && !out.userNode) {
       if (!create) return FileNotFound;
       // New classes keys go to the user's classes when the parent is the
@@ -275,7 +314,16 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
     std::vector<std::wstring> rel = parts;
     if (redirect && phys != full) { start = RootNode(base.root); rel = phys; }
     if (!start) return InvalidHandle;
-    out.node = Walk(start, rel, create, &made);
+    if (options & regoption::CreateLink) {
+      // The link key must be new; everything above it is created as usual.
+      if (rel.empty()) return AccessDenied;
+      out.node = Walk(start, rel, true, &made, true);
+      if (!out.node) return FileNotFound;
+      if (!made) return AlreadyExists;
+      out.node->link = true;
+    } else {
+      out.node = Walk(start, rel, create, &made, openLink);
+    }
     if (!out.node) return FileNotFound;
     if (RightsOf(access) & ~out.node->allowed) return AccessDenied;
   }
@@ -285,12 +333,18 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
 
 RegStatus MemoryRegistry::OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
                                   RegHandle& result) {
+  return OpenKeyEx(parent, subKey, 0, access, result);
+}
+
+RegStatus MemoryRegistry::OpenKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                                    std::uint32_t access, RegHandle& result) {
   result = 0;
   Handle h;
   RegStatus st;
   {
     std::shared_lock lock(fTreeLock);
-    st = Locate(parent, subKey, access & regaccess::ViewMask, false, access, h, nullptr);
+    st = Locate(parent, subKey, access & regaccess::ViewMask, false, access, h, nullptr,
+                options & regoption::OpenLink);
   }
   if (st != Success) return st;
   result = NewHandle(std::move(h));
@@ -299,13 +353,19 @@ RegStatus MemoryRegistry::OpenKey(RegHandle parent, std::wstring_view subKey, st
 
 RegStatus MemoryRegistry::CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
                                     RegHandle& result, bool* created) {
+  return CreateKeyEx(parent, subKey, 0, access, result, created);
+}
+
+RegStatus MemoryRegistry::CreateKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                                      std::uint32_t access, RegHandle& result, bool* created) {
   result = 0;
   Handle h;
   bool made = false;
   RegStatus st;
   {
     std::unique_lock lock(fTreeLock);
-    st = Locate(parent, subKey, access & regaccess::ViewMask, true, access, h, &made);
+    st = Locate(parent, subKey, access & regaccess::ViewMask, true, access, h, &made,
+                options & (regoption::OpenLink | regoption::CreateLink));
   }
   if (created) *created = made;
   if (st != Success) return st;
@@ -386,6 +446,7 @@ RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstri
     if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
     const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
     const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
+    if (const Node* v = b ? b : a; v && v->enumFailure) return v->enumFailure;
     if (cursor) {
       // The next child after the last one returned, from either side of a merged view.
       const Node* pick = nullptr;
@@ -501,7 +562,10 @@ RegStatus MemoryRegistry::DeleteTree(RegHandle parent, std::wstring_view subKey,
   std::unique_lock lock(fTreeLock);
   if (UpToNul(subKey).empty()) return InvalidParameter;
   Handle target;
-  RegStatus st = Locate(parent, subKey, view & regaccess::ViewMask, false, regaccess::Delete, target, nullptr);
+  // A link in the subtree is deleted itself, never entered: its target
+  // belongs elsewhere (the Win32 adapter does the same).
+  RegStatus st = Locate(parent, subKey, view & regaccess::ViewMask, false, regaccess::Delete, target, nullptr,
+                        regoption::OpenLink);
   if (st != Success) return st;
   // The merged classes view deletes the user's key when there is one, else the machine's.
   const bool userSide = target.root == HKEY_CLASSES_ROOT_ && target.userNode;
@@ -610,6 +674,16 @@ bool MemoryRegistry::SetAllowedAccess(RegHandle root, std::wstring_view path, st
   }
   if (!n) return false;
   n->allowed = allowed | regaccess::ViewMask;
+  return true;
+}
+
+bool MemoryRegistry::SetEnumKeyFailure(RegHandle root, std::wstring_view path, RegStatus status) {
+  std::unique_lock lock(fTreeLock);
+  std::vector<std::wstring> parts;
+  if (SplitPath(path, parts) != Success) return false;
+  NodePtr n = Walk(RootNode(root), parts, false, nullptr);
+  if (!n) return false;
+  n->enumFailure = status;
   return true;
 }
 

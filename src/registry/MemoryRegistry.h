@@ -3,7 +3,9 @@
 // core relies on: status codes, case-insensitive names that keep their case,
 // sub-keys in sorted order and values in insertion order, the 32-bit view
 // (Wow6432Node), HKEY_CLASSES_ROOT as the merged view of the machine and
-// user classes, hives under HKEY_USERS, last-write times and access denial.
+// user classes, hives under HKEY_USERS, last-write times, access denial and
+// registry links (followed on open unless opened as a link; a deleted tree
+// loses its links, never their targets).
 // Thread-safety: any number of readers alongside one writer.
 #include <functional>
 #include <map>
@@ -25,6 +27,10 @@ class MemoryRegistry : public RegistryPort {
                     RegHandle& result) override;
   RegStatus CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
                       RegHandle& result, bool* created = nullptr) override;
+  RegStatus OpenKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options, std::uint32_t access,
+                      RegHandle& result) override;
+  RegStatus CreateKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options, std::uint32_t access,
+                        RegHandle& result, bool* created = nullptr) override;
   RegStatus CloseKey(RegHandle key) override;
   RegStatus FlushKey(RegHandle key) override;
   RegStatus QueryInfoKey(RegHandle key, RegKeyInfo& info) override;
@@ -46,6 +52,9 @@ class MemoryRegistry : public RegistryPort {
   // Opens of this key asking for any right outside `allowed` fail with 5.
   // The key must exist (physical path, no view redirection).
   bool SetAllowedAccess(RegHandle root, std::wstring_view path, std::uint32_t allowed);
+  // Sub-key enumeration of this key fails with `status` at every index
+  // (0: works again), as a damaged or oversized key can make it fail.
+  bool SetEnumKeyFailure(RegHandle root, std::wstring_view path, RegStatus status);
   // The clock behind last-write times (FILETIME ticks); default: system time.
   void SetClock(std::function<std::uint64_t()> clock);
   // Makes `file` a hive file that LoadHive can load: the contents of key
@@ -69,8 +78,15 @@ class MemoryRegistry : public RegistryPort {
   bool ResolveHandle(RegHandle h, Handle& out) const;
   // The physical key(s) that a path below a handle names in a view.
   RegStatus Locate(RegHandle parent, std::wstring_view subKey, std::uint32_t view, bool create,
-                   std::uint32_t access, Handle& out, bool* created);
-  NodePtr Walk(NodePtr from, const std::vector<std::wstring>& parts, bool create, bool* created);
+                   std::uint32_t access, Handle& out, bool* created, std::uint32_t options = 0);
+  // Links on the way are followed; the last element is left as it is when
+  // `openLinkLast` (REG_OPTION_OPEN_LINK).
+  NodePtr Walk(NodePtr from, const std::vector<std::wstring>& parts, bool create, bool* created,
+               bool openLinkLast = false, int hops = 0);
+  // A link's target: its root node and the path below it; false when the
+  // link value is missing or names no root this registry has.
+  bool LinkTarget(const Node& link, NodePtr& root, std::vector<std::wstring>& parts) const;
+  NodePtr FollowLink(const NodePtr& link, int hops);
   RegHandle NewHandle(Handle h);
   std::uint64_t Now() const;
   const Node* ValuesNode(const Handle& h) const;

@@ -1,5 +1,7 @@
 #include "registry/RegFileReader.h"
 
+#include <algorithm>
+
 #include "registry/RegPaths.h"
 #include "shell/FileSystemPort.h"
 #include "shell/SystemMessage.h"
@@ -53,6 +55,8 @@ bool ReadQuoted(std::wstring_view s, std::size_t& pos, std::wstring& out, std::w
     const wchar_t c = s[pos];
     if (c == L'\0') { error = L"NUL character inside a quoted text"; return false; }
     if (c == L'"') { ++pos; return true; }
+    // The system editor refuses "\0" rather than store a backslash and a zero.
+    if (c == L'\\' && pos + 1 < s.size() && s[pos + 1] == L'0') { error = L"invalid escape \"\\0\""; return false; }
     if (c == L'\\' && pos + 1 < s.size() && (s[pos + 1] == L'\\' || s[pos + 1] == L'"')) {
       out.push_back(s[pos + 1]);
       pos += 2;
@@ -65,8 +69,8 @@ bool ReadQuoted(std::wstring_view s, std::size_t& pos, std::wstring& out, std::w
   return false;
 }
 
-bool ParseHexBytes(std::wstring_view s, std::vector<std::uint8_t>& out, std::wstring& error) {
-  out.clear();
+// Appends the comma-separated bytes of one line's worth of hex data.
+bool AppendHexBytes(std::wstring_view s, std::vector<std::uint8_t>& out, std::wstring& error) {
   std::size_t i = 0;
   while (true) {
     while (i < s.size() && IsBlank(s[i])) ++i;
@@ -80,6 +84,24 @@ bool ParseHexBytes(std::wstring_view s, std::vector<std::uint8_t>& out, std::wst
     if (s[i] != L',') { error = L"invalid hexadecimal data"; return false; }
     ++i;
   }
+}
+
+std::wstring_view CutComment(std::wstring_view s) {
+  const std::size_t sc = s.find(L';');
+  return TrimBlanks(sc == std::wstring_view::npos ? s : s.substr(0, sc));
+}
+
+bool IsStringType(std::uint32_t type) {
+  return type == regtype::Sz || type == regtype::ExpandSz || type == regtype::MultiSz;
+}
+
+// The system editor stores string data with a terminating NUL when the
+// file's bytes lack one.
+void TerminateString(std::vector<std::uint8_t>& bytes) {
+  const std::size_t n = bytes.size();
+  if (n >= 2 && n % 2 == 0 && bytes[n - 2] == 0 && bytes[n - 1] == 0) return;
+  bytes.push_back(0);
+  bytes.push_back(0);
 }
 
 // ANSI string data of a REGEDIT4 file becomes UTF-16 as the editor stores it.
@@ -173,7 +195,7 @@ class Parser {
     op.name = std::move(name);
     std::size_t last = first;
 
-    if (data == L"-") {
+    if (CutComment(data) == L"-") {
       op.kind = RegFileOp::DeleteValue;
     } else if (!data.empty() && data.front() == L'"') {
       std::size_t p = 0;
@@ -213,25 +235,10 @@ class Parser {
         p = close + 1;
       }
       if (p >= data.size() || data[p] != L':') { Error(first + 1, L"missing \":\" after hex"); return first; }
-      // Join continuation lines: a line ending in "\" goes on with the next one.
-      std::wstring joined(data.substr(p + 1));
-      auto endsContinued = [](std::wstring& s) {
-        std::wstring_view t = TrimBlanks(s);
-        if (!t.empty() && t.back() == L'\\') { s.assign(t.substr(0, t.size() - 1)); return true; }
-        return false;
-      };
-      while (endsContinued(joined)) {
-        if (last + 1 >= fLines.size()) { Error(first + 1, L"hexadecimal data ends inside a continuation"); return last; }
-        ++last;
-        std::wstring_view next = TrimBlanks(fLines[last]);
-        if (!next.empty() && next.front() == L';') { joined += L"\\"; continue; }   // comment line inside the data
-        joined += next;
-      }
-      if (const std::size_t sc = joined.find(L';'); sc != std::wstring::npos) joined.resize(sc);
       std::vector<std::uint8_t> bytes;
-      if (!ParseHexBytes(joined, bytes, error)) { Error(first + 1, error); return last; }
-      if (!fOut.unicode && (type == regtype::Sz || type == regtype::ExpandSz || type == regtype::MultiSz))
-        bytes = AnsiToWideData(bytes);
+      if (!ReadHexData(first, data.substr(p + 1), bytes, last, error)) { Error(first + 1, error); return last; }
+      if (!fOut.unicode && IsStringType(type)) bytes = AnsiToWideData(bytes);
+      if (IsStringType(type)) TerminateString(bytes);
       op.kind = RegFileOp::SetValue;
       op.type = type;
       op.data = std::move(bytes);
@@ -244,6 +251,50 @@ class Parser {
     op.key = fKey;
     fOut.ops.push_back(std::move(op));
     return last;
+  }
+
+  // Hex data from the first line on, with its continuation lines. Bytes are
+  // appended line by line (no joined copy), so long values parse in linear
+  // time. A line goes on when it ends in "\" after a comma (a comment may
+  // follow the "\"); blank and comment lines inside are skipped; the end
+  // of the file ends the value with what came before. A value broken in
+  // any other way is dropped, and a following line that is not hex data is
+  // left to be read as a line of its own. `last` is the last line used.
+  bool ReadHexData(std::size_t first, std::wstring_view text, std::vector<std::uint8_t>& bytes, std::size_t& last,
+                   std::wstring& error) {
+    last = first;
+    std::wstring_view seg = CutComment(text);
+    for (;;) {
+      const bool goesOn = !seg.empty() && seg.back() == L'\\';
+      if (goesOn) {
+        seg = TrimBlanks(seg.substr(0, seg.size() - 1));
+        if (seg.empty() || seg.back() != L',') {
+          error = L"a line of hexadecimal data goes on without a comma before the \"\\\"";
+          return false;
+        }
+      }
+      if (!AppendHexBytes(seg, bytes, error)) return false;
+      if (!goesOn) return true;
+      std::size_t next = last + 1;
+      while (next < fLines.size()) {
+        const std::wstring_view t = TrimBlanks(fLines[next]);
+        if (!t.empty() && t.front() != L';') break;
+        ++next;
+      }
+      if (next >= fLines.size()) return true;
+      const std::wstring_view t = TrimBlanks(fLines[next]);
+      if (t.front() == L',' || t == L"\\") {
+        last = next;
+        error = t.front() == L',' ? L"a continuation line starts with a comma" : L"a continuation line holds only \"\\\"";
+        return false;
+      }
+      if (HexDigit(t.front()) < 0) {
+        error = L"hexadecimal data goes on into a line that is not hexadecimal data";
+        return false;
+      }
+      last = next;
+      seg = CutComment(t);
+    }
   }
 
   std::vector<std::wstring_view> fLines;
@@ -318,8 +369,18 @@ RegImportResult ImportRegText(RegistryPort& port, std::wstring_view text) {
   return r;
 }
 
+std::wstring DecodeRegFile(const Bytes& fileBytes) {
+  const bool bom = (fileBytes.size() >= 2 && fileBytes[0] == 0xFF && fileBytes[1] == 0xFE) ||
+                   (fileBytes.size() >= 3 && fileBytes[0] == 0xEF && fileBytes[1] == 0xBB && fileBytes[2] == 0xBF);
+  constexpr std::string_view kAnsiHeader = "REGEDIT4";
+  if (!bom && fileBytes.size() >= kAnsiHeader.size() &&
+      std::equal(kAnsiHeader.begin(), kAnsiHeader.end(), fileBytes.begin()))
+    return FromAnsi(std::string_view(reinterpret_cast<const char*>(fileBytes.data()), fileBytes.size()));
+  return DecodeText(fileBytes);
+}
+
 RegImportResult ImportRegBytes(RegistryPort& port, const Bytes& fileBytes) {
-  return ImportRegText(port, DecodeText(fileBytes));
+  return ImportRegText(port, DecodeRegFile(fileBytes));
 }
 
 RegImportResult LoadRegFile(RegistryPort& port, std::wstring_view path) {

@@ -2,7 +2,8 @@
 // Loads registration-file text into any registry port, following the system
 // registry editor's import rules: both headers, [key] and [-key], @ and
 // quoted names with \\ and \" escapes, "name"=-, dword:, hex: and hex(N):
-// with \ line continuations, and ; comments. The whole text is parsed
+// with \ line continuations, and ; comments. String data without its
+// terminating NUL gains one, as the editor stores it. The whole text is parsed
 // before anything is written, so a malformed line is reported with its
 // number and skipped while every well-formed line is imported whole.
 #include <cstddef>
@@ -46,6 +47,12 @@ struct RegFileParse {
   std::vector<RegFileOp> ops;
   std::vector<RegFileError> errors;
 };
+
+// A registration file's bytes as text. A byte-order mark decides; without
+// one, a file that starts with "REGEDIT4" is in the ANSI code page (also
+// when its bytes happen to be valid UTF-8), as the system editor reads it;
+// anything else is decoded as DecodeText guesses.
+std::wstring DecodeRegFile(const Bytes& fileBytes);
 
 RegFileParse ParseRegText(std::wstring_view text);
 RegImportResult ImportRegText(RegistryPort& port, std::wstring_view text);

@@ -31,7 +31,20 @@ inline constexpr RegStatus BadPathName = 161;
 inline constexpr RegStatus KeyDeleted = 1018;
 inline constexpr RegStatus BadFormat = 1017;   // ERROR_NOT_REGISTRY_FILE
 inline constexpr RegStatus PrivilegeNotHeld = 1314;
+inline constexpr RegStatus NotSupported = 50;
+inline constexpr RegStatus AlreadyExists = 183;
 }  // namespace regstatus
+
+// Options of RegOpenKeyExW / RegCreateKeyExW.
+namespace regoption {
+inline constexpr std::uint32_t CreateLink = 0x2;   // REG_OPTION_CREATE_LINK: the new key is a link
+inline constexpr std::uint32_t OpenLink = 0x8;     // REG_OPTION_OPEN_LINK: open a link key, not its target
+}  // namespace regoption
+
+// A registry link is a key whose value of this name (type REG_LINK) holds
+// the target's kernel path, "\REGISTRY\MACHINE\..." or "\REGISTRY\USER\...",
+// in UTF-16 without a terminating NUL. Opening it opens the target.
+inline constexpr wchar_t kSymbolicLinkValue[] = L"SymbolicLinkValue";
 
 namespace regaccess {
 inline constexpr std::uint32_t QueryValue = 0x0001;

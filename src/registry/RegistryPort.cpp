@@ -21,6 +21,19 @@ RegStatus RegistryPort::ReadValue(RegHandle key, std::wstring_view name, std::ui
   return regstatus::MoreData;
 }
 
+RegStatus RegistryPort::OpenKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                                  std::uint32_t access, RegHandle& result) {
+  (void)options;
+  return OpenKey(parent, subKey, access, result);
+}
+
+RegStatus RegistryPort::CreateKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                                    std::uint32_t access, RegHandle& result, bool* created) {
+  result = 0;
+  if (options & regoption::CreateLink) return regstatus::NotSupported;
+  return CreateKey(parent, subKey, access, result, created);
+}
+
 namespace {
 PortSlot<RegistryPort, MemoryRegistry> gSlot;   // portable default: an empty registry
 }

@@ -22,6 +22,14 @@ class RegistryPort {
   // RegCreateKeyExW (non-volatile, no class). `created` tells a new key from an opened one.
   virtual RegStatus CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
                               RegHandle& result, bool* created = nullptr) = 0;
+  // The same with RegOpenKeyExW's / RegCreateKeyExW's options (regoption::):
+  // OpenLink opens a link key itself when it is the last element of the
+  // path, CreateLink makes the new key a link. A port without links opens
+  // as OpenKey does and refuses to create one (50).
+  virtual RegStatus OpenKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                              std::uint32_t access, RegHandle& result);
+  virtual RegStatus CreateKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                                std::uint32_t access, RegHandle& result, bool* created = nullptr);
   virtual RegStatus CloseKey(RegHandle key) = 0;
   virtual RegStatus FlushKey(RegHandle key) = 0;
   virtual RegStatus QueryInfoKey(RegHandle key, RegKeyInfo& info) = 0;
@@ -37,6 +45,8 @@ class RegistryPort {
   virtual RegStatus DeleteValue(RegHandle key, std::wstring_view name) = 0;
   // Deletes `subKey` of `parent` with its whole subtree; `view` is 0,
   // KEY_WOW64_32KEY or KEY_WOW64_64KEY. An empty sub-key is refused (87).
+  // Links are not followed: a link in the subtree (or `subKey` itself when
+  // it is one) is deleted as a link and its target is left alone.
   virtual RegStatus DeleteTree(RegHandle parent, std::wstring_view subKey, std::uint32_t view) = 0;
   // Hives: RegLoadKeyW / RegUnLoadKeyW under HKEY_USERS or HKEY_LOCAL_MACHINE,
   // RegSaveKeyExW (latest format) and RegReplaceKeyW.

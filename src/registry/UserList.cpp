@@ -50,25 +50,53 @@ void LoadUserList() {
   }
 }
 
-void LoadUserHives() {
+namespace {
+
+std::wstring ProfileFolder(std::wstring_view sid) {
+  for (const auto& u : gUsers)
+    if (IEquals(u.StringSID, sid)) return u.HomeDir;
+  const std::wstring path = std::wstring(kProfileList) + L"\\" + std::wstring(sid);
+  TOrvaRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE_);
+  reg.SetAccess(RegAccessFor(path, true));
+  return reg.OpenKeyReadOnly(path) ? reg.ReadString(L"ProfileImagePath") : L"";
+}
+
+}  // namespace
+
+std::int32_t LoadProfileHive(std::wstring_view sid) {
+  const std::wstring folder = ProfileFolder(sid);
+  if (sid.empty() || folder.empty()) return regstatus::FileNotFound;
+  // The profile list stores the folder unexpanded ("%SystemDrive%\Users\x").
+  bool fits = true;
+  std::wstring expanded = System().ExpandEnvironment(folder, fits);
+  if (!fits || expanded.empty()) expanded = folder;
   System().EnablePrivilege(kRestorePrivilege, true);
+  return Registry().LoadHive(HKEY_USERS_, sid, expanded + L"\\NtUser.dat");
+}
+
+std::int32_t UnloadProfileHive(std::wstring_view sid) {
+  System().EnablePrivilege(kRestorePrivilege, true);
+  return Registry().UnloadHive(HKEY_USERS_, sid);
+}
+
+void LoadUserHives() {
   for (const auto& u : gUsers) {
     if (!u.Checked || u.IsCurUser || u.StringSID.empty()) continue;
     // A logged-on user's hive is already there (or guarded): use it as it is.
     if (RegKeyExistsOrDenied(HKEY_USERS_, u.StringSID, false)) continue;
     if (u.HomeDir.empty()) continue;
-    Registry().LoadHive(HKEY_USERS_, u.StringSID, u.HomeDir + L"\\NtUser.dat");
+    LoadProfileHive(u.StringSID);
   }
 }
 
 void UnloadUserHives() {
-  System().EnablePrivilege(kRestorePrivilege, true);
   for (const auto& u : gUsers) {
     if (!u.Checked || u.IsCurUser || u.StringSID.empty()) continue;
     RegHandle h = 0;
     if (Registry().OpenKey(HKEY_USERS_, u.StringSID, regaccess::Read, h) != regstatus::Success) continue;
     Registry().CloseKey(h);
-    Registry().UnloadHive(HKEY_USERS_, u.StringSID);
+    UnloadProfileHive(u.StringSID);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "registry/OrvaRegistry.h"
 #include "registry/RegHelpers.h"
+#include "registry/RegLinks.h"
 #include "registry/RegPaths.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/FileRefs.h"
@@ -193,6 +194,9 @@ void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_
                             std::wstring_view user) {
   if (!CanAddResult(root, key, value)) return;
   if (fScanLevel == slSafe && !safeToFix) return;
+  // Removing a link, or a key holding one, would reach keys that belong
+  // elsewhere in the registry: such keys are never offered.
+  if (removeType == ttRegKey && RegTreeHoldsLink(root, key)) return;
   TResultData& d = fData;
   d.RegData.root = root;
   d.RegData.key.assign(key);

@@ -78,8 +78,10 @@ TEST(BackupPlan, GroupsPerRootFromLastToFirst) {
   for (const Case& c : cases) {
     std::vector<const TResultData*> ptrs;
     for (const auto& e : c.entries) ptrs.push_back(&e);
+    std::vector<TCleanItem> items = CopyTickedEntries(ptrs);
+    for (TCleanItem& i : items) i.places = ResolvePlaces(i.reg);
     TRegData cur;
-    EXPECT_EQ(PlanText(GroupForBackup(ptrs, &cur)), c.plan) << c.name;
+    EXPECT_EQ(PlanText(GroupForBackup(items, &cur)), c.plan) << c.name;
   }
 }
 

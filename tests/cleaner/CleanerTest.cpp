@@ -203,6 +203,11 @@ TEST_F(Cleaner, WithoutAVerifiedBackupNothingIsRemoved) {
       {"a key of the subtree cannot be read",
        [](Cleaner& f) { f.reg().SetAllowedAccess(CU, L"Software\\T\\K\\Sub", 0); },
        L"The backup could not be verified: cannot read HKEY_CURRENT_USER\\Software\\T\\K\\Sub"},
+      // A name too long for the listing's buffer fails the listing: what
+      // was not listed would be deleted without being in the backup.
+      {"listing the sub-keys fails",
+       [](Cleaner& f) { f.reg().SetEnumKeyFailure(CU, L"Software\\T\\K\\Sub", regstatus::MoreData); },
+       L"The backup could not be verified: cannot read HKEY_CURRENT_USER\\Software\\T\\K\\Sub"},
   };
   for (const Case& c : cases) {
     Reset(kTree);

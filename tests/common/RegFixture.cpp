@@ -34,6 +34,16 @@ std::vector<std::uint8_t> Qword(std::uint64_t v) {
   return b;
 }
 
+RegStatus MakeLink(RegistryPort& r, RegHandle root, std::wstring_view path, std::wstring_view target) {
+  RegHandle h = 0;
+  RegStatus st = r.CreateKeyEx(root, path, regoption::CreateLink, regaccess::AllAccess | regaccess::CreateLink, h);
+  if (st != 0) return st;
+  const auto data = ToUtf16Le(target, false);   // the link value carries no terminating NUL
+  st = r.SetValue(h, kSymbolicLinkValue, regtype::Link, data.data(), static_cast<std::uint32_t>(data.size()));
+  r.CloseKey(h);
+  return st;
+}
+
 std::wstring CorporaPath(std::wstring_view relative) {
   std::wstring base = Widen(HW_SHARED_DIR) + L"/corpora/" + std::wstring(relative);
 #if defined(_WIN32)

@@ -30,6 +30,11 @@ std::vector<std::uint8_t> Sz(std::wstring_view text, bool terminate = true);
 std::vector<std::uint8_t> Dword(std::uint32_t v);
 std::vector<std::uint8_t> Qword(std::uint64_t v);
 
+// Creates `path` below `root` as a registry link to `target`, a kernel path
+// such as "\\REGISTRY\\MACHINE\\SOFTWARE\\X". Returns the create status, or
+// the status of setting the link value.
+RegStatus MakeLink(RegistryPort& r, RegHandle root, std::wstring_view path, std::wstring_view target);
+
 // Full path of the test corpora folder (../shared/corpora), in the form the
 // file-system port of this platform takes.
 std::wstring CorporaPath(std::wstring_view relative);

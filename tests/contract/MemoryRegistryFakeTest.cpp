@@ -66,6 +66,37 @@ TEST(MemoryRegistryFake, ClassesRootMergesUserOverMachine) {
   EXPECT_TRUE(Opens(r, HKEY_CURRENT_USER_, L"Software\\Classes\\.useronly\\shell"));
 }
 
+TEST(MemoryRegistryFake, ClassesRootMergesASubtreeSplitAcrossBothHives) {
+  MemoryRegistryScope scope(LR"(
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Split]
+"machine"="1"
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Split\MachineSub]
+@="m"
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Split\Shared]
+@="machine shared"
+[HKEY_CURRENT_USER\Software\Classes\Split]
+"user"="1"
+[HKEY_CURRENT_USER\Software\Classes\Split\UserSub]
+@="u"
+[HKEY_CURRENT_USER\Software\Classes\Split\Shared]
+@="user shared"
+)");
+  MemoryRegistry& r = scope.reg();
+  RegHandle h = 0;
+  ASSERT_EQ(r.OpenKey(HKEY_CLASSES_ROOT_, L"Split", regaccess::Read, h), 0);
+  std::vector<std::wstring> keys, values;
+  std::wstring n;
+  for (std::uint32_t i = 0; r.EnumKey(h, i, n) == 0; ++i) keys.push_back(n);
+  for (std::uint32_t i = 0; r.EnumValue(h, i, n) == 0; ++i) values.push_back(n);
+  r.CloseKey(h);
+  // Sub-keys of both sides; values of the user's key alone.
+  EXPECT_EQ(keys, (std::vector<std::wstring>{L"MachineSub", L"Shared", L"UserSub"}));
+  EXPECT_EQ(values, (std::vector<std::wstring>{L"user"}));
+  EXPECT_EQ(DefaultText(r, HKEY_CLASSES_ROOT_, L"Split\\MachineSub"), L"m");
+  EXPECT_EQ(DefaultText(r, HKEY_CLASSES_ROOT_, L"Split\\UserSub"), L"u");
+  EXPECT_EQ(DefaultText(r, HKEY_CLASSES_ROOT_, L"Split\\Shared"), L"user shared");
+}
+
 TEST(MemoryRegistryFake, ThirtyTwoBitViewRedirectsOnlyTheSplitClassesKeys) {
   MemoryRegistryScope scope;
   MemoryRegistry& r = scope.reg();

@@ -6,6 +6,7 @@
 
 #include "common/RegFixture.h"
 #include "registry/MemoryRegistry.h"
+#include "registry/RegLinks.h"
 #include "shell/Codec.h"
 #include "shell/Text.h"
 
@@ -266,6 +267,60 @@ TEST_P(RegistryContract, AccessRightsOfAHandleAreEnforced) {
   RegHandle q = Open(L"Rights", regaccess::QueryValue);
   std::wstring name;
   EXPECT_EQ(reg().EnumKey(q, 0, name), AccessDenied);
+}
+
+TEST_P(RegistryContract, LinksAreFollowedUnlessOpenedAsLinksAndNeverDeletedThrough) {
+  const std::wstring target = L"Software\\HwLinkTarget" + fScratch.substr(fScratch.size() - 8);
+  RegHandle h = 0;
+  ASSERT_EQ(reg().CreateKey(HKEY_LOCAL_MACHINE_, target + L"\\Sub", regaccess::AllAccess, h), Success);
+  reg().CloseKey(h);
+  ASSERT_EQ(reg().CreateKey(HKEY_LOCAL_MACHINE_, target, regaccess::AllAccess, h), Success);
+  const auto v = Dword(7);
+  reg().SetValue(h, L"v", regtype::Dword, v.data(), 4);
+  reg().CloseKey(h);
+  struct Cleanup {
+    RegistryPort& r;
+    std::wstring path;
+    ~Cleanup() { r.DeleteTree(HKEY_LOCAL_MACHINE_, path, 0); }
+  } cleanup{reg(), target};
+
+  Create(L"Holder\\Plain");
+  ASSERT_EQ(MakeLink(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Link"), L"\\REGISTRY\\MACHINE\\" + target), Success);
+  // A plain open lands on the target, also with the link inside the path.
+  RegHandle k = Open(L"Holder\\Link", regaccess::Read);
+  std::uint32_t type = 0;
+  EXPECT_EQ(reg().QueryValue(k, L"v", &type, nullptr, nullptr), Success);
+  EXPECT_TRUE(Exists(HKEY_CURRENT_USER_, At(L"Holder\\Link\\Sub")));
+  // Opened as a link: the link's own value and nothing of the target.
+  RegHandle l = 0;
+  ASSERT_EQ(reg().OpenKeyEx(HKEY_CURRENT_USER_, At(L"Holder\\Link"), regoption::OpenLink, regaccess::Read, l), Success);
+  fOpen.push_back(l);
+  EXPECT_EQ(reg().QueryValue(l, kSymbolicLinkValue, &type, nullptr, nullptr), Success);
+  EXPECT_EQ(type, regtype::Link);
+  EXPECT_EQ(reg().QueryValue(l, L"v", &type, nullptr, nullptr), FileNotFound);
+  // The parent lists it like any key; it cannot be made a second time.
+  EXPECT_EQ(SubKeys(reg(), Open(L"Holder", regaccess::Read)), (std::vector<std::wstring>{L"Link", L"Plain"}));
+  RegHandle again = 0;
+  EXPECT_NE(reg().CreateKeyEx(HKEY_CURRENT_USER_, At(L"Holder\\Link"), regoption::CreateLink,
+                              regaccess::AllAccess | regaccess::CreateLink, again),
+            Success);
+
+  EXPECT_TRUE(RegKeyIsLink(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Link"), 0));
+  EXPECT_FALSE(RegKeyIsLink(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Plain"), 0));
+  std::wstring found;
+  EXPECT_EQ(FindLinkInTree(reg(), HKEY_CURRENT_USER_, At(L"Holder"), 0, found), Success);
+  EXPECT_EQ(found, At(L"Holder\\Link"));
+  EXPECT_EQ(FindLinkInTree(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Plain"), 0, found), Success);
+  EXPECT_EQ(found, L"");
+
+  // Deleting the tree takes the link with it and leaves the target whole.
+  EXPECT_EQ(reg().DeleteTree(HKEY_CURRENT_USER_, At(L"Holder"), 0), Success);
+  EXPECT_FALSE(Exists(HKEY_CURRENT_USER_, At(L"Holder")));
+  EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE_, target + L"\\Sub"));
+  RegHandle t = 0;
+  ASSERT_EQ(reg().OpenKey(HKEY_LOCAL_MACHINE_, target, regaccess::Read, t), Success);
+  EXPECT_EQ(reg().QueryValue(t, L"v", &type, nullptr, nullptr), Success);
+  reg().CloseKey(t);
 }
 
 }  // namespace hw::test

@@ -126,7 +126,8 @@ TEST_F(HwcliClean, ScansCleansWithABackupAndRestores) {
 
   // The editor stands in as an import into the memory registry.
   sys->onRun = [&](std::wstring_view command) -> std::int64_t {
-    EXPECT_EQ(command, L"regedit.exe /s \"" + r.backupPath + L"\"");
+    // By its full path, never a bare name the search path resolves.
+    EXPECT_EQ(command, L"\"" + sys->windowsFolder + L"\\regedit.exe\" /s \"" + r.backupPath + L"\"");
     LoadRegFile(*reg, r.backupPath);
     return 0;
   };

@@ -4,6 +4,8 @@
 
 #include "common/RegFixture.h"
 #include "registry/RegFileReader.h"
+
+#include <cwchar>
 #include "shell/FileSystemPort.h"
 #include "shell/Text.h"
 
@@ -33,7 +35,7 @@ TEST(RegFileReader, ValueLineForms) {
       {"spaces around =", L"\"sp\" = \"v\"", regtype::Sz, Sz(L"v")},
       {"quote in name", LR"("a\"b"="v")", regtype::Sz, Sz(L"v")},
       {"default value", L"@=\"d\"", regtype::Sz, Sz(L"d")},
-      {"hex(1) kept byte for byte", L"\"r\"=hex(1):61,00", regtype::Sz, {0x61, 0}},
+      {"hex(1) kept byte for byte", L"\"r\"=hex(1):61,00,00,00,62,00,00,00", regtype::Sz, {0x61, 0, 0, 0, 0x62, 0, 0, 0}},
       {"non-ASCII", L"\"n\"=\"\u00e9\u4e2d\"", regtype::Sz, Sz(L"\u00e9\u4e2d")},
   };
   for (const auto& c : cases) {
@@ -87,7 +89,6 @@ struct BadCase {
 TEST(RegFileReader, BadLinesAreReportedAndSkippedWhole) {
   const std::vector<BadCase> cases = {
       {"truncated hex", L"[HKEY_CURRENT_USER\\T]\n\"a\"=hex:01,0\n\"b\"=hex:01,2z\n", 4, 1},
-      {"continuation at end of file", L"[HKEY_CURRENT_USER\\T]\n\"ok\"=\"1\"\n\"a\"=hex:01,\\", 4, 1},
       {"nine-digit dword", L"[HKEY_CURRENT_USER\\T]\n\"a\"=dword:0ffffffff\n\"b\"=dword:1\n", 3, 1},
       {"dword not hex", L"[HKEY_CURRENT_USER\\T]\n\"a\"=dword:xyz\n", 3, 0},
       {"missing closing quote", L"[HKEY_CURRENT_USER\\T]\n\"a\"=\"open\n\"b\"=\"2\"\n", 3, 1},
@@ -139,6 +140,84 @@ TEST(RegFileReader, EncodingsAndRegedit4) {
   ASSERT_EQ(scope.reg().ReadValue(h, L"e", type, data), 0);
   EXPECT_EQ(data, Sz(L"%T%"));
   scope.reg().CloseKey(h);
+}
+
+// The operations a parse yields, one a line: "[key]", "[-key]", "name=type:bytes", "name=-".
+std::vector<std::wstring> OpsText(const RegFileParse& p) {
+  std::vector<std::wstring> out;
+  for (const RegFileOp& op : p.ops) {
+    switch (op.kind) {
+      case RegFileOp::CreateKey: out.push_back(L"[" + op.key + L"]"); break;
+      case RegFileOp::DeleteKey: out.push_back(L"[-" + op.key + L"]"); break;
+      case RegFileOp::DeleteValue: out.push_back(op.name + L"=-"); break;
+      case RegFileOp::SetValue: {
+        std::wstring bytes;
+        for (std::size_t i = 0; i < op.data.size(); ++i) {
+          wchar_t b[4];
+          swprintf(b, 4, L"%02x", op.data[i]);
+          bytes += (i ? L"," : L"") + std::wstring(b);
+        }
+        out.push_back(op.name + L"=" + std::to_wstring(op.type) + L":" + bytes);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// Where files go beyond what the writer produces, the reader reads them as
+// the system editor imports them.
+TEST(RegFileReader, AgreesWithTheSystemEditor) {
+  struct Case {
+    const char* rule;
+    std::wstring body;                 // after the header and "[HKEY_CURRENT_USER\K]"
+    std::vector<std::wstring> ops;     // after "[K]"
+  };
+  const Case cases[] = {
+      {"a comment may follow the continuation", L"\"x\"=hex:56,00,\\;comment\n  57,00\n", {L"x=3:56,00,57,00"}},
+      {"a backslash not after a comma drops the value", L"\"x\"=hex:56,00\\\n\"y\"=dword:1\n", {L"y=4:01,00,00,00"}},
+      {"a continuation line starting with a comma drops the value", L"\"x\"=hex:56,\\\n,57\n\"y\"=dword:1\n",
+       {L"y=4:01,00,00,00"}},
+      {"a continuation line holding only a backslash drops the value", L"\"x\"=hex:56,\\\n\\\n\"y\"=dword:1\n",
+       {L"y=4:01,00,00,00"}},
+      {"a broken value never swallows the key line after it",
+       L"\"x\"=hex(2):4c,69\\\n[HKEY_CURRENT_USER\\K\\Sub]\n\"y\"=dword:1\n", {L"[K\\Sub]", L"y=4:01,00,00,00"}},
+      {"a value going on into a key line is dropped, the key line kept",
+       L"\"x\"=hex:4c,\\\n[HKEY_CURRENT_USER\\K\\Sub]\n", {L"[K\\Sub]"}},
+      {"blank and comment lines inside a continuation are skipped", L"\"x\"=hex:01,\\\n\n   \n; note\n  02\n",
+       {L"x=3:01,02"}},
+      {"a backslash at the end of the file ends the value", L"\"x\"=hex:01,02,\\", {L"x=3:01,02"}},
+      {"hex(1) without its NUL gains one", L"\"x\"=hex(1):41,00\n", {L"x=1:41,00,00,00"}},
+      {"hex(2) without its NUL gains one", L"\"x\"=hex(2):41,00\n", {L"x=2:41,00,00,00"}},
+      {"hex(7) without its NUL gains one", L"\"x\"=hex(7):41,00,00,00,42,00\n", {L"x=7:41,00,00,00,42,00,00,00"}},
+      {"empty string data gains a NUL", L"\"x\"=hex(1):\n", {L"x=1:00,00"}},
+      {"terminated string data stays as it is", L"\"x\"=hex(2):41,00,00,00\n", {L"x=2:41,00,00,00"}},
+      {"binary data gains nothing", L"\"x\"=hex:41,00\n", {L"x=3:41,00"}},
+      {"\\0 in a string is invalid", L"\"x\"=\"\\0\"\n\"y\"=\"\\\\0\"\n", {L"y=1:5c,00,30,00,00,00"}},
+      {"a deletion may carry a comment", L"\"x\"=- ;comment\n", {L"x=-"}},
+  };
+  for (const Case& c : cases) {
+    const RegFileParse p =
+        ParseRegText(L"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n" + c.body);
+    std::vector<std::wstring> expected{L"[K]"};
+    expected.insert(expected.end(), c.ops.begin(), c.ops.end());
+    EXPECT_EQ(OpsText(p), expected) << c.rule;
+  }
+  // The same rules in an ANSI file: string data is ANSI text made UTF-16, then terminated.
+  const RegFileParse ansi = ParseRegText(L"REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"x\"=hex(2):41,42\n\"y\"=hex(7):41,00,42\n");
+  EXPECT_EQ(OpsText(ansi), (std::vector<std::wstring>{L"[K]", L"x=2:41,00,42,00,00,00", L"y=7:41,00,00,00,42,00,00,00"}));
+}
+
+TEST(RegFileReader, Regedit4WithoutByteOrderMarkIsAnsiEvenWhenItIsValidUtf8) {
+  // "\xc3\xa9" is "é" in UTF-8 but two characters in the ANSI code page.
+  const std::string ansi = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"s\"=\"\xc3\xa9\"\r\n";
+  EXPECT_EQ(DecodeRegFile(Bytes(ansi.begin(), ansi.end())), FromAnsi(ansi));
+  EXPECT_NE(DecodeRegFile(Bytes(ansi.begin(), ansi.end())).find(L"\u00c3"), std::wstring::npos);
+  // With a byte-order mark the mark decides; a version 5 file without one is still guessed.
+  const std::string utf8 = "\xef\xbb\xbfREGEDIT4\r\n\"s\"=\"\xc3\xa9\"\r\n";
+  EXPECT_NE(DecodeRegFile(Bytes(utf8.begin(), utf8.end())).find(L"\u00e9"), std::wstring::npos);
+  const std::string v5 = "Windows Registry Editor Version 5.00\r\n\"s\"=\"\xc3\xa9\"\r\n";
+  EXPECT_NE(DecodeRegFile(Bytes(v5.begin(), v5.end())).find(L"\u00e9"), std::wstring::npos);
 }
 
 TEST(RegFileReader, TenMegabyteLine) {

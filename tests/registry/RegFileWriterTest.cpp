@@ -164,7 +164,12 @@ TEST(RegFileWriter, WhatItWritesReadsBackIdentically) {
     std::vector<std::uint8_t> data;
     ASSERT_EQ(copy.ReadValue(h, v.name, type, data), 0) << Narrow(v.name);
     EXPECT_EQ(type, v.type) << Narrow(v.name);
-    EXPECT_EQ(data, v.data) << Narrow(v.name);
+    // String data without its NUL gains one on import, as the system editor stores it.
+    std::vector<std::uint8_t> expected = v.data;
+    const std::size_t n = expected.size();
+    if (v.type == regtype::Sz && !(n >= 2 && n % 2 == 0 && expected[n - 2] == 0 && expected[n - 1] == 0))
+      expected.insert(expected.end(), {0, 0});
+    EXPECT_EQ(data, expected) << Narrow(v.name);
   }
   copy.CloseKey(h);
 }

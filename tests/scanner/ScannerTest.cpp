@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ScanFixture.h"
+#include "common/RegFixture.h"
 #include "registry/RegHelpers.h"
 #include "scanner/CheckTypeManager.h"
 #include "scanner/ExclusionList.h"
@@ -86,6 +87,30 @@ TEST_F(ScanEngine, ResultFilter) {
   EXPECT_FALSE(s.CanAddResult(HKEY_CURRENT_USER_, L"Software\\Locked", L""));   // read-only: never reported
   s.SetCanFindResult(false);
   EXPECT_FALSE(s.CanAddResult(HKEY_CURRENT_USER_, L"Software\\Acme\\Tool", L""));
+}
+
+// Removing a link, or a key that holds one, would reach keys elsewhere in
+// the registry: such keys are never offered, whatever check finds them.
+TEST_F(ScanEngine, AKeyThatIsOrHoldsALinkIsNeverOffered) {
+  SetText(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wine\\Ports", L"COM1", L"/dev/ttyS0");
+  MakeKey(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Wine\\Empty");
+  ASSERT_EQ(MakeLink(*reg, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Wine\\Ports",
+                     L"\\REGISTRY\\MACHINE\\SOFTWARE\\Wine\\Ports"),
+            0);
+  struct Case { const wchar_t* key; TTrashType type; bool offered; };
+  const Case cases[] = {
+      {L"SOFTWARE\\Wow6432Node\\Wine", ttRegKey, false},          // holds the link
+      {L"SOFTWARE\\Wow6432Node\\Wine\\Ports", ttRegKey, false},   // is the link
+      {L"SOFTWARE\\Wow6432Node\\Wine\\Empty", ttRegKey, true},
+      {L"SOFTWARE\\Wow6432Node\\Wine", ttRegValue, true},         // a value removes no subtree
+  };
+  for (const Case& c : cases) {
+    TRegScanner s;
+    Capture(s);
+    results.clear();
+    s.AddResult(HKEY_LOCAL_MACHINE_, c.key, L"", L"", true, _EMPTY, c.type, L"", L"Empty key.", L"", L"");
+    EXPECT_EQ(results.size(), c.offered ? 1u : 0u) << Narrow(c.key) << " " << c.type;
+  }
 }
 
 TEST_F(ScanEngine, NoticeSequenceAndResult) {

@@ -16,6 +16,39 @@ HKEY ToHkey(RegHandle h) {
 
 RegHandle FromHkey(HKEY k) { return reinterpret_cast<RegHandle>(k); }
 
+extern "C" LONG NTAPI NtDeleteKey(HANDLE key);
+extern "C" ULONG NTAPI RtlNtStatusToDosError(LONG status);
+
+constexpr int kMaxDepth = 512;   // the registry's own nesting limit
+
+// Deletes an open key (opened as a link) after its sub-keys. A link has no
+// sub-keys of its own, so it is deleted and its target never entered.
+LSTATUS DeleteOpenedTree(HKEY key, DWORD view, int depth) {
+  if (depth > kMaxDepth) return ERROR_INVALID_PARAMETER;
+  std::wstring name;
+  for (;;) {
+    DWORD maxLen = 0;
+    LSTATUS st = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &maxLen, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
+    if (st != ERROR_SUCCESS) return st;
+    name.assign(static_cast<std::size_t>(maxLen) + 1, L'\0');
+    DWORD len = static_cast<DWORD>(name.size());
+    // Index 0 each time: deleting a sub-key moves the next one up.
+    st = RegEnumKeyExW(key, 0, name.data(), &len, nullptr, nullptr, nullptr, nullptr);
+    if (st == ERROR_NO_MORE_ITEMS) break;
+    if (st != ERROR_SUCCESS) return st;
+    name.resize(len);
+    HKEY sub = nullptr;
+    st = RegOpenKeyExW(key, name.c_str(), REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS | view, &sub);
+    if (st != ERROR_SUCCESS) return st;
+    st = DeleteOpenedTree(sub, view, depth + 1);
+    RegCloseKey(sub);
+    if (st != ERROR_SUCCESS) return st;
+  }
+  const LONG ns = NtDeleteKey(key);
+  return ns == 0 ? ERROR_SUCCESS : static_cast<LSTATUS>(RtlNtStatusToDosError(ns));
+}
+
 // Win32 wants NUL-terminated names; a name is cut at an embedded NUL, as
 // the API itself would see it.
 std::wstring Z(std::wstring_view s) {
@@ -27,17 +60,27 @@ std::wstring Z(std::wstring_view s) {
 
 RegStatus Win32Registry::OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
                                  RegHandle& result) {
+  return OpenKeyEx(parent, subKey, 0, access, result);
+}
+
+RegStatus Win32Registry::OpenKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                                   std::uint32_t access, RegHandle& result) {
   HKEY k = nullptr;
-  const LSTATUS st = RegOpenKeyExW(ToHkey(parent), Z(subKey).c_str(), 0, access, &k);
+  const LSTATUS st = RegOpenKeyExW(ToHkey(parent), Z(subKey).c_str(), options, access, &k);
   result = st == ERROR_SUCCESS ? FromHkey(k) : 0;
   return st;
 }
 
 RegStatus Win32Registry::CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
                                    RegHandle& result, bool* created) {
+  return CreateKeyEx(parent, subKey, 0, access, result, created);
+}
+
+RegStatus Win32Registry::CreateKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options,
+                                     std::uint32_t access, RegHandle& result, bool* created) {
   HKEY k = nullptr;
   DWORD disposition = 0;
-  const LSTATUS st = RegCreateKeyExW(ToHkey(parent), Z(subKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+  const LSTATUS st = RegCreateKeyExW(ToHkey(parent), Z(subKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE | options,
                                      access, nullptr, &k, &disposition);
   result = st == ERROR_SUCCESS ? FromHkey(k) : 0;
   if (created) *created = st == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY;
@@ -68,10 +111,27 @@ RegStatus Win32Registry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
 }
 
 RegStatus Win32Registry::EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) {
-  wchar_t buf[256];
+  // Windows keeps key names to 255 characters, but other registries (Wine,
+  // loaded hives) hold longer ones: on "more data" the buffer is sized from
+  // the key's longest sub-key name and the call repeated.
+  wchar_t small[256];
   DWORD len = 256;
-  const LSTATUS st = RegEnumKeyExW(ToHkey(key), index, buf, &len, nullptr, nullptr, nullptr, nullptr);
-  name.assign(st == ERROR_SUCCESS ? buf : L"", st == ERROR_SUCCESS ? len : 0);
+  LSTATUS st = RegEnumKeyExW(ToHkey(key), index, small, &len, nullptr, nullptr, nullptr, nullptr);
+  if (st == ERROR_SUCCESS) {
+    name.assign(small, len);
+    return st;
+  }
+  name.clear();
+  for (int attempt = 0; st == ERROR_MORE_DATA && attempt < 4; ++attempt) {
+    DWORD maxLen = 0;
+    const LSTATUS info = RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, nullptr, &maxLen, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr);
+    if (info != ERROR_SUCCESS) return info;
+    std::wstring buf(static_cast<std::size_t>(maxLen) + 1 + attempt * 256u, L'\0');
+    len = static_cast<DWORD>(buf.size());
+    st = RegEnumKeyExW(ToHkey(key), index, buf.data(), &len, nullptr, nullptr, nullptr, nullptr);
+    if (st == ERROR_SUCCESS) name.assign(buf.data(), len);
+  }
   return st;
 }
 
@@ -105,15 +165,15 @@ RegStatus Win32Registry::DeleteValue(RegHandle key, std::wstring_view name) {
 RegStatus Win32Registry::DeleteTree(RegHandle parent, std::wstring_view subKey, std::uint32_t view) {
   const std::wstring sub = Z(subKey);
   if (sub.empty()) return ERROR_INVALID_PARAMETER;
-  // RegDeleteTreeW knows no view: empty the key through a handle opened in
-  // the view, then delete the key itself in that view.
+  // RegDeleteTreeW and RegDeleteKeyExW open each key normally, which
+  // follows a link and deletes its target. Every key is opened as a link
+  // instead and deleted through its own handle, sub-keys first.
   HKEY k = nullptr;
-  LSTATUS st = RegOpenKeyExW(ToHkey(parent), sub.c_str(), 0, KEY_ALL_ACCESS | view, &k);
+  const LSTATUS st = RegOpenKeyExW(ToHkey(parent), sub.c_str(), REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS | view, &k);
   if (st != ERROR_SUCCESS) return st;
-  st = RegDeleteTreeW(k, nullptr);
+  const LSTATUS done = DeleteOpenedTree(k, view, 0);
   RegCloseKey(k);
-  if (st != ERROR_SUCCESS) return st;
-  return RegDeleteKeyExW(ToHkey(parent), sub.c_str(), view, 0);
+  return done;
 }
 
 RegStatus Win32Registry::LoadHive(RegHandle root, std::wstring_view subKey, std::wstring_view file) {

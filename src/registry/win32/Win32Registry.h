@@ -10,6 +10,10 @@ class Win32Registry : public RegistryPort {
                     RegHandle& result) override;
   RegStatus CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
                       RegHandle& result, bool* created = nullptr) override;
+  RegStatus OpenKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options, std::uint32_t access,
+                      RegHandle& result) override;
+  RegStatus CreateKeyEx(RegHandle parent, std::wstring_view subKey, std::uint32_t options, std::uint32_t access,
+                        RegHandle& result, bool* created = nullptr) override;
   RegStatus CloseKey(RegHandle key) override;
   RegStatus FlushKey(RegHandle key) override;
   RegStatus QueryInfoKey(RegHandle key, RegKeyInfo& info) override;

@@ -10,6 +10,8 @@
 #include "cleaner/RestoreBackup.h"
 #include "common/HardValues.h"
 #include "common/RegSnapshot.h"
+#include "registry/RegHelpers.h"
+#include "registry/RegLinks.h"
 #include "registry/win32/Win32Registry.h"
 #include "shell/win32/Win32System.h"
 
@@ -73,6 +75,72 @@ TEST(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
   EXPECT_EQ(SnapshotDifferences(before, after), "");
 
   real->DeleteTree(HKEY_CURRENT_USER_, root, 0);
+  FileSystem().DeleteFile(backup);
+  FreeCleaner();
+  SetMessenger(nullptr);
+  SetRegistry(previousReg);
+}
+
+// A 300-character key name (Wine allows it; Windows' 255-character
+// listing buffer does not hold it) inside a ticked subtree, and a registry
+// link made with REG_OPTION_CREATE_LINK beside it.
+TEST(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
+  auto real = std::make_shared<Win32Registry>();
+  auto previousReg = RegistryShared();
+  SetRegistry(real);
+  auto sys = std::make_shared<FakeSystem>();
+  auto realSystem = std::make_shared<Win32System>();
+  sys->windowsFolder = realSystem->WindowsFolder();
+  sys->onRun = [realSystem](std::wstring_view cmd) { return realSystem->RunHidden(cmd, SW_HIDE, 120000); };
+  SetSystem(sys);
+  SetFlags(SystemFlags{});
+  SetFileSystem(nullptr);
+  auto messenger = std::make_shared<RecordingMessenger>();
+  SetMessenger(messenger);
+
+  const std::wstring stamp = std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
+  const std::wstring root = L"Software\\HwCleanSafety" + stamp;
+  const std::wstring target = L"Software\\HwCleanSafetyTarget" + stamp;
+  const std::wstring longName(300, L'L');
+  const auto one = Sz(L"1");
+  RegHandle h = 0;
+  ASSERT_EQ(real->CreateKey(HKEY_CURRENT_USER_, root + L"\\Long\\K\\" + longName + L"\\Deeper", regaccess::AllAccess, h), 0);
+  real->SetValue(h, L"v", regtype::Sz, one.data(), static_cast<std::uint32_t>(one.size()));
+  real->CloseKey(h);
+  ASSERT_EQ(real->CreateKey(HKEY_LOCAL_MACHINE_, target, regaccess::AllAccess, h), 0);
+  real->SetValue(h, L"COM1", regtype::Sz, one.data(), static_cast<std::uint32_t>(one.size()));
+  real->CloseKey(h);
+  ASSERT_EQ(MakeLink(*real, HKEY_CURRENT_USER_, root + L"\\Links\\Holder\\Ports", L"\\REGISTRY\\MACHINE\\" + target), 0);
+  RegSnapshot before;
+  TakeSnapshot(*real, HKEY_CURRENT_USER_, root + L"\\Long", before);
+  ASSERT_EQ(before.count(root + L"\\Long\\K\\" + longName + L"\\Deeper\\v"), 1u);
+
+  std::vector<TResultData> entries = {TickedEntry(HKEY_CURRENT_USER_, root + L"\\Long\\K", L"", ttRegKey),
+                                      TickedEntry(HKEY_CURRENT_USER_, root + L"\\Links\\Holder", L"", ttRegKey),
+                                      TickedEntry(HKEY_CURRENT_USER_, root + L"\\Links\\Holder\\Ports", L"", ttRegKey)};
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::vector<const TResultData*> ptrs;
+  for (const auto& e : entries) ptrs.push_back(&e);
+  ASSERT_TRUE(SetupCleaner(0, std::wstring(temp), std::wstring(temp) + L"hw-clean-safety\\", true, true, ptrs));
+  ASSERT_TRUE(RunCleaner());
+  WaitForCleaner();
+  EXPECT_EQ(GetCleanBackupError(), L"");
+  EXPECT_EQ(GetCleanInfo().FailRemove, 2);   // the link and the key holding it
+  EXPECT_FALSE(RegKeyExistsOrDenied(HKEY_CURRENT_USER_, root + L"\\Long\\K", false));
+  EXPECT_TRUE(RegKeyIsLink(*real, HKEY_CURRENT_USER_, root + L"\\Links\\Holder\\Ports", 0));
+  EXPECT_TRUE(RegValueExistsOrDenied(HKEY_LOCAL_MACHINE_, target, L"COM1", false));
+
+  const std::wstring backup = GetCleanBackupPath();
+  const TRestoreResult restored = RestoreRegBackup(backup);
+  EXPECT_TRUE(restored.ok) << Narrow(restored.error);
+  RegSnapshot after;
+  TakeSnapshot(*real, HKEY_CURRENT_USER_, root + L"\\Long", after);
+  EXPECT_EQ(SnapshotDifferences(before, after), "");
+
+  EXPECT_EQ(real->DeleteTree(HKEY_CURRENT_USER_, root, 0), 0);   // the link goes, its target stays
+  EXPECT_TRUE(RegValueExistsOrDenied(HKEY_LOCAL_MACHINE_, target, L"COM1", false));
+  real->DeleteTree(HKEY_LOCAL_MACHINE_, target, 0);
   FileSystem().DeleteFile(backup);
   FreeCleaner();
   SetMessenger(nullptr);
