@@ -156,8 +156,8 @@ bool TRegCleaner::WriteBackup(const std::wstring& file) {
   const auto start = Clock::now();
   TBackupExpectation expected;
   std::wstring problem;
-  // Each item's keys are read for the comparison before they are exported,
-  // so the two see the same registry unless another program changes it. An
+  // Every item's keys are read for the comparison first, then exported; a
+  // change by another program in between can only make the check fail. An
   // item that cannot be backed up faithfully is refused alone.
   for (auto it = fItems.rbegin(); it != fItems.rend() && problem.empty(); ++it) {
     TCleanItem& item = *it;

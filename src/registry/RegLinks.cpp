@@ -15,26 +15,28 @@ bool RegKeyIsLink(RegistryPort& reg, RegHandle root, std::wstring_view path, std
   return st == regstatus::Success && type == regtype::Link;
 }
 
-RegStatus EnumAllSubKeys(RegistryPort& reg, RegHandle key, std::vector<std::wstring>& names) {
+namespace {
+
+template <class Next>
+RegStatus EnumAll(Next next, std::vector<std::wstring>& names) {
   names.clear();
   std::wstring name;
   for (std::uint32_t i = 0;; ++i) {
-    const RegStatus st = reg.EnumKey(key, i, name);
+    const RegStatus st = next(i, name);
     if (st == regstatus::NoMoreItems) return regstatus::Success;
     if (st != regstatus::Success) return st;
     names.push_back(name);
   }
 }
 
+}  // namespace
+
+RegStatus EnumAllSubKeys(RegistryPort& reg, RegHandle key, std::vector<std::wstring>& names) {
+  return EnumAll([&](std::uint32_t i, std::wstring& n) { return reg.EnumKey(key, i, n); }, names);
+}
+
 RegStatus EnumAllValueNames(RegistryPort& reg, RegHandle key, std::vector<std::wstring>& names) {
-  names.clear();
-  std::wstring name;
-  for (std::uint32_t i = 0;; ++i) {
-    const RegStatus st = reg.EnumValue(key, i, name);
-    if (st == regstatus::NoMoreItems) return regstatus::Success;
-    if (st != regstatus::Success) return st;
-    names.push_back(name);
-  }
+  return EnumAll([&](std::uint32_t i, std::wstring& n) { return reg.EnumValue(key, i, n); }, names);
 }
 
 RegStatus FindLinkInTree(RegistryPort& reg, RegHandle root, std::wstring_view path, std::uint32_t view,

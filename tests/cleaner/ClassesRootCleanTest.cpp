@@ -13,7 +13,6 @@ namespace {
 const RegHandle CR = HKEY_CLASSES_ROOT_;
 const RegHandle CU = HKEY_CURRENT_USER_;
 const RegHandle LM = HKEY_LOCAL_MACHINE_;
-const std::wstring kName = L"2024-3-7 9-5-2-45";
 
 constexpr wchar_t kClasses[] = LR"([HKEY_CURRENT_USER\Software\Classes\UserOnly]
 @="u"
@@ -41,13 +40,6 @@ class ClassesRootClean : public CleanFixture {
   void SetUp() override {
     CleanFixture::SetUp();
     Load(kClasses);
-  }
-  std::wstring BackupFile() const { return Dir("Backup") + kName + L".reg"; }
-  std::vector<std::wstring> BackupKeys() {
-    std::vector<std::wstring> out;
-    for (const auto& l : ReadLines(BackupFile()))
-      if (l.starts_with(L"[")) out.push_back(l);
-    return out;
   }
   // Both classes trees, each under its own root.
   RegSnapshot Classes() {

@@ -129,6 +129,15 @@ class CleanFixture : public ::testing::Test {
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
   }
+  // The backup that Setup's clock names, and its key lines.
+  std::wstring BackupFile() const { return Dir("Backup") + std::wstring(kStampName) + L".reg"; }
+  std::vector<std::wstring> BackupKeys() {
+    std::vector<std::wstring> out;
+    for (const auto& l : ReadLines(BackupFile()))
+      if (l.starts_with(L"[")) out.push_back(l);
+    return out;
+  }
+  static constexpr std::wstring_view kStampName = L"2024-3-7 9-5-2-45";   // Setup's clock
 
   std::unique_ptr<MemoryRegistryScope> scope;
   std::shared_ptr<FakeSystem> sys;

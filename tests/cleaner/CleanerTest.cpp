@@ -16,7 +16,7 @@ namespace hw::test {
 namespace {
 
 const RegHandle CU = HKEY_CURRENT_USER_;
-const std::wstring kName = L"2024-3-7 9-5-2-45";
+const std::wstring kName(CleanFixture::kStampName);
 
 constexpr wchar_t kTree[] = LR"([HKEY_CURRENT_USER\Software\T\K]
 "A"="a"
@@ -37,7 +37,6 @@ class Cleaner : public CleanFixture {
     CleanFixture::SetUp();
     Load(kTree);
   }
-  std::wstring BackupFile() const { return Dir("Backup") + kName + L".reg"; }
   // The backup's lines without the header and the empty lines.
   std::vector<std::wstring> BackupBody() {
     std::vector<std::wstring> out;

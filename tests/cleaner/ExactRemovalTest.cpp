@@ -11,7 +11,7 @@ namespace {
 
 const RegHandle CU = HKEY_CURRENT_USER_;
 const RegHandle LM = HKEY_LOCAL_MACHINE_;
-const std::wstring kName = L"2024-3-7 9-5-2-45";
+const std::wstring kName(CleanFixture::kStampName);
 
 constexpr wchar_t kTree[] = LR"([HKEY_CURRENT_USER\Software\T\K]
 "A"="a"
@@ -31,14 +31,6 @@ class ExactRemoval : public CleanFixture {
   void SetUp() override {
     CleanFixture::SetUp();
     Load(kTree);
-  }
-  std::wstring BackupFile() const { return Dir("Backup") + kName + L".reg"; }
-  // The key lines of the backup.
-  std::vector<std::wstring> BackupKeys() {
-    std::vector<std::wstring> out;
-    for (const auto& l : ReadLines(BackupFile()))
-      if (l.starts_with(L"[")) out.push_back(l);
-    return out;
   }
   std::wstring Log() { return ReadText(Dir() + L"Errorlog.txt"); }
 };

@@ -9,6 +9,7 @@
 
 #include "common/RegFixture.h"
 #include "registry/MemoryRegistry.h"
+#include "registry/RegLinks.h"
 #include "shell/Text.h"
 
 namespace hw::test {
@@ -85,9 +86,8 @@ TEST(MemoryRegistryFake, ClassesRootMergesASubtreeSplitAcrossBothHives) {
   RegHandle h = 0;
   ASSERT_EQ(r.OpenKey(HKEY_CLASSES_ROOT_, L"Split", regaccess::Read, h), 0);
   std::vector<std::wstring> keys, values;
-  std::wstring n;
-  for (std::uint32_t i = 0; r.EnumKey(h, i, n) == 0; ++i) keys.push_back(n);
-  for (std::uint32_t i = 0; r.EnumValue(h, i, n) == 0; ++i) values.push_back(n);
+  EXPECT_EQ(EnumAllSubKeys(r, h, keys), 0);
+  EXPECT_EQ(EnumAllValueNames(r, h, values), 0);
   r.CloseKey(h);
   // Sub-keys of both sides; values of the user's key alone.
   EXPECT_EQ(keys, (std::vector<std::wstring>{L"MachineSub", L"Shared", L"UserSub"}));

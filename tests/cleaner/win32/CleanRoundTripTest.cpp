@@ -18,18 +18,32 @@
 namespace hw::test {
 namespace {
 
-TEST(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
-  auto real = std::make_shared<Win32Registry>();
-  auto previousReg = RegistryShared();
-  SetRegistry(real);
-  auto sys = std::make_shared<FakeSystem>();
-  auto realSystem = std::make_shared<Win32System>();
-  sys->onRun = [realSystem](std::wstring_view cmd) { return realSystem->RunHidden(cmd, SW_HIDE, 120000); };
-  SetSystem(sys);
-  SetFlags(SystemFlags{});
-  SetFileSystem(nullptr);
-  auto messenger = std::make_shared<RecordingMessenger>();
-  SetMessenger(messenger);
+// The real registry and the real registry editor; the rest of the system
+// faked, so that the restore runs the editor through the system port.
+class CleanRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousReg = RegistryShared();
+    SetRegistry(real);
+    auto sys = std::make_shared<FakeSystem>();
+    auto realSystem = std::make_shared<Win32System>();
+    sys->windowsFolder = realSystem->WindowsFolder();
+    sys->onRun = [realSystem](std::wstring_view cmd) { return realSystem->RunHidden(cmd, SW_HIDE, 120000); };
+    SetSystem(sys);
+    SetFlags(SystemFlags{});
+    SetFileSystem(nullptr);
+    SetMessenger(std::make_shared<RecordingMessenger>());
+  }
+  void TearDown() override {
+    FreeCleaner();
+    SetMessenger(nullptr);
+    SetRegistry(previousReg);
+  }
+  std::shared_ptr<Win32Registry> real = std::make_shared<Win32Registry>();
+  std::shared_ptr<RegistryPort> previousReg;
+};
+
+TEST_F(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
 
   const std::wstring root = L"Software\\HwCleanRoundTrip" +
                             std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
@@ -76,28 +90,12 @@ TEST(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
 
   real->DeleteTree(HKEY_CURRENT_USER_, root, 0);
   FileSystem().DeleteFile(backup);
-  FreeCleaner();
-  SetMessenger(nullptr);
-  SetRegistry(previousReg);
 }
 
 // A 300-character key name (Wine allows it; Windows' 255-character
 // listing buffer does not hold it) inside a ticked subtree, and a registry
 // link made with REG_OPTION_CREATE_LINK beside it.
-TEST(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
-  auto real = std::make_shared<Win32Registry>();
-  auto previousReg = RegistryShared();
-  SetRegistry(real);
-  auto sys = std::make_shared<FakeSystem>();
-  auto realSystem = std::make_shared<Win32System>();
-  sys->windowsFolder = realSystem->WindowsFolder();
-  sys->onRun = [realSystem](std::wstring_view cmd) { return realSystem->RunHidden(cmd, SW_HIDE, 120000); };
-  SetSystem(sys);
-  SetFlags(SystemFlags{});
-  SetFileSystem(nullptr);
-  auto messenger = std::make_shared<RecordingMessenger>();
-  SetMessenger(messenger);
-
+TEST_F(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
   const std::wstring stamp = std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
   const std::wstring root = L"Software\\HwCleanSafety" + stamp;
   const std::wstring target = L"Software\\HwCleanSafetyTarget" + stamp;
@@ -142,9 +140,6 @@ TEST(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
   EXPECT_TRUE(RegValueExistsOrDenied(HKEY_LOCAL_MACHINE_, target, L"COM1", false));
   real->DeleteTree(HKEY_LOCAL_MACHINE_, target, 0);
   FileSystem().DeleteFile(backup);
-  FreeCleaner();
-  SetMessenger(nullptr);
-  SetRegistry(previousReg);
 }
 
 }  // namespace
