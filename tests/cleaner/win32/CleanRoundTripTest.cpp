@@ -92,14 +92,15 @@ TEST_F(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
   FileSystem().DeleteFile(backup);
 }
 
-// A 300-character key name (Wine allows it; Windows' 255-character
-// listing buffer does not hold it) inside a ticked subtree, and a registry
-// link made with REG_OPTION_CREATE_LINK beside it.
+// A key name longer than Windows allows (Wine takes up to 256 characters,
+// refuses 300 with 87), which a 256-character listing buffer cannot hold,
+// inside a ticked subtree; and a registry link made with
+// REG_OPTION_CREATE_LINK beside it.
 TEST_F(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
   const std::wstring stamp = std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
   const std::wstring root = L"Software\\HwCleanSafety" + stamp;
   const std::wstring target = L"Software\\HwCleanSafetyTarget" + stamp;
-  const std::wstring longName(300, L'L');
+  const std::wstring longName(256, L'L');
   const auto one = Sz(L"1");
   RegHandle h = 0;
   ASSERT_EQ(real->CreateKey(HKEY_CURRENT_USER_, root + L"\\Long\\K\\" + longName + L"\\Deeper", regaccess::AllAccess, h), 0);
