@@ -16,11 +16,12 @@ namespace {
 constexpr std::uint32_t kEditorTimeoutMs = 30u * 60u * 1000u;
 constexpr int kHidden = 0;   // SW_HIDE
 
-bool KeyOpens(RegHandle root, const std::wstring& path) {
+// A hive that refuses this process is there all the same.
+bool HivePresent(const std::wstring& name) {
   RegHandle h = 0;
-  if (Registry().OpenKey(root, path, regaccess::Read, h) != regstatus::Success) return false;
-  Registry().CloseKey(h);
-  return true;
+  const RegStatus st = Registry().OpenKey(HKEY_USERS_, name, regaccess::Read, h);
+  if (st == regstatus::Success) Registry().CloseKey(h);
+  return st != regstatus::FileNotFound;
 }
 
 // Profiles named under HKEY_USERS whose hive is not loaded: the editor would
@@ -31,7 +32,7 @@ std::vector<std::wstring> UnloadedProfiles(const TRegFileContent& content) {
   for (const auto& [id, k] : content.Keys()) {
     if (k.root != HKEY_USERS_) continue;
     const std::wstring hive = k.path.substr(0, k.path.find(L'\\'));
-    if (hive.empty() || KeyOpens(HKEY_USERS_, hive)) continue;
+    if (hive.empty() || HivePresent(hive)) continue;
     bool listed = false;
     for (const auto& h : out) listed = listed || IEquals(h, hive);
     if (!listed) out.push_back(hive);
