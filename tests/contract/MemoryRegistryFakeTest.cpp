@@ -97,6 +97,22 @@ TEST(MemoryRegistryFake, ClassesRootMergesASubtreeSplitAcrossBothHives) {
   EXPECT_EQ(DefaultText(r, HKEY_CLASSES_ROOT_, L"Split\\Shared"), L"user shared");
 }
 
+// Hostile data: links that name each other, or nothing, fail to open
+// instead of sending an open round in circles.
+TEST(MemoryRegistryFake, LinksInALoopOrToNowhereFailToOpen) {
+  MemoryRegistryScope scope;
+  MemoryRegistry& r = scope.reg();
+  ASSERT_EQ(MakeLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\A", L"\\REGISTRY\\MACHINE\\SOFTWARE\\B"), 0);
+  ASSERT_EQ(MakeLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\B", L"\\REGISTRY\\MACHINE\\SOFTWARE\\A"), 0);
+  ASSERT_EQ(MakeLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Nowhere", L"\\REGISTRY\\ELSEWHERE\\X"), 0);
+  for (const wchar_t* path : {L"SOFTWARE\\A", L"SOFTWARE\\A\\Sub", L"SOFTWARE\\Nowhere"})
+    EXPECT_FALSE(Opens(r, HKEY_LOCAL_MACHINE_, path)) << Narrow(path);
+  EXPECT_TRUE(RegKeyIsLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\A", 0));
+  EXPECT_TRUE(RegKeyIsLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Nowhere", 0));
+  EXPECT_EQ(r.DeleteTree(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\A", 0), 0);   // the link itself goes
+  EXPECT_TRUE(RegKeyIsLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\B", 0));
+}
+
 TEST(MemoryRegistryFake, ThirtyTwoBitViewRedirectsOnlyTheSplitClassesKeys) {
   MemoryRegistryScope scope;
   MemoryRegistry& r = scope.reg();
