@@ -39,14 +39,25 @@ class CleanRoundTrip : public ::testing::Test {
     SetMessenger(nullptr);
     SetRegistry(previousReg);
   }
+  // A threaded clean with backup through the facade, waited for.
+  void Clean(const std::vector<TResultData>& entries) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::vector<const TResultData*> ptrs;
+    for (const auto& e : entries) ptrs.push_back(&e);
+    ASSERT_TRUE(SetupCleaner(0, std::wstring(temp), std::wstring(temp) + L"hw-clean-roundtrip\\", true, true, ptrs));
+    ASSERT_TRUE(RunCleaner());
+    WaitForCleaner();
+  }
+  static std::wstring Stamp() {
+    return std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
+  }
   std::shared_ptr<Win32Registry> real = std::make_shared<Win32Registry>();
   std::shared_ptr<RegistryPort> previousReg;
 };
 
 TEST_F(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
-
-  const std::wstring root = L"Software\\HwCleanRoundTrip" +
-                            std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
+  const std::wstring root = L"Software\\HwCleanRoundTrip" + Stamp();
   const std::vector<HardValue> values = HardValues(true);
   SetHardValues(*real, HKEY_CURRENT_USER_, root + L"\\Values", values);
   SetHardValues(*real, HKEY_CURRENT_USER_, root + L"\\Keys\\Whole [x] = \u00e9", values);
@@ -65,14 +76,7 @@ TEST_F(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
   for (const wchar_t* k : {L"Whole [x] = \u00e9", L"Empty key", L"Deep"})
     entries.push_back(TickedEntry(HKEY_CURRENT_USER_, root + L"\\Keys\\" + k, L"", ttRegKey, false));
 
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring backupDir = std::wstring(temp) + L"hw-clean-roundtrip\\";
-  std::vector<const TResultData*> ptrs;
-  for (const auto& e : entries) ptrs.push_back(&e);
-  ASSERT_TRUE(SetupCleaner(0, std::wstring(temp), backupDir, true, true, ptrs));
-  ASSERT_TRUE(RunCleaner());
-  WaitForCleaner();
+  Clean(entries);
   EXPECT_EQ(GetCleanBackupError(), L"");
   EXPECT_EQ(GetCleanInfo().TotalKeys, static_cast<std::int32_t>(entries.size()));
   EXPECT_EQ(GetCleanInfo().FailRemove, 0);
@@ -97,7 +101,7 @@ TEST_F(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
 // inside a ticked subtree; and a registry link made with
 // REG_OPTION_CREATE_LINK beside it.
 TEST_F(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
-  const std::wstring stamp = std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
+  const std::wstring stamp = Stamp();
   const std::wstring root = L"Software\\HwCleanSafety" + stamp;
   const std::wstring target = L"Software\\HwCleanSafetyTarget" + stamp;
   const std::wstring longName(256, L'L');
@@ -117,13 +121,7 @@ TEST_F(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
   std::vector<TResultData> entries = {TickedEntry(HKEY_CURRENT_USER_, root + L"\\Long\\K", L"", ttRegKey),
                                       TickedEntry(HKEY_CURRENT_USER_, root + L"\\Links\\Holder", L"", ttRegKey),
                                       TickedEntry(HKEY_CURRENT_USER_, root + L"\\Links\\Holder\\Ports", L"", ttRegKey)};
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  std::vector<const TResultData*> ptrs;
-  for (const auto& e : entries) ptrs.push_back(&e);
-  ASSERT_TRUE(SetupCleaner(0, std::wstring(temp), std::wstring(temp) + L"hw-clean-safety\\", true, true, ptrs));
-  ASSERT_TRUE(RunCleaner());
-  WaitForCleaner();
+  Clean(entries);
   EXPECT_EQ(GetCleanBackupError(), L"");
   EXPECT_EQ(GetCleanInfo().FailRemove, 2);   // the link and the key holding it
   EXPECT_FALSE(RegKeyExistsOrDenied(HKEY_CURRENT_USER_, root + L"\\Long\\K", false));
@@ -140,6 +138,45 @@ TEST_F(CleanRoundTrip, ALongKeyNameIsBackedUpAndALinkIsNeverFollowed) {
   EXPECT_EQ(real->DeleteTree(HKEY_CURRENT_USER_, root, 0), 0);   // the link goes, its target stays
   EXPECT_TRUE(RegValueExistsOrDenied(HKEY_LOCAL_MACHINE_, target, L"COM1", false));
   real->DeleteTree(HKEY_LOCAL_MACHINE_, target, 0);
+  FileSystem().DeleteFile(backup);
+}
+
+// Wine's classes root shows the machine's classes only, so the user's key is
+// reached at its real path alone; both are backed up and removed where they
+// live and come back there.
+TEST_F(CleanRoundTrip, ClassesRootEntriesAreCleanedAndRestoredAtTheirRealKeys) {
+  const std::wstring stamp = Stamp();
+  const std::wstring machine = L"SOFTWARE\\Classes\\HwClassMachine" + stamp;
+  const std::wstring user = L"Software\\Classes\\HwClassUser" + stamp;
+  SetHardValues(*real, HKEY_LOCAL_MACHINE_, machine + L"\\shell\\open", HardValues(false));
+  SetHardValues(*real, HKEY_CURRENT_USER_, user, HardValues(false));
+  RegSnapshot before;
+  TakeSnapshot(*real, HKEY_LOCAL_MACHINE_, machine, before);
+  TakeSnapshot(*real, HKEY_CURRENT_USER_, user, before);
+
+  Clean({TickedEntry(HKEY_CLASSES_ROOT_, L"HwClassMachine" + stamp, L"", ttRegKey),
+         TickedEntry(HKEY_CLASSES_ROOT_, L"HwClassUser" + stamp, L"", ttRegKey)});
+  EXPECT_EQ(GetCleanBackupError(), L"");
+  EXPECT_EQ(GetCleanInfo().FailRemove, 0);
+  EXPECT_FALSE(RegKeyExistsOrDenied(HKEY_LOCAL_MACHINE_, machine, false));
+  EXPECT_FALSE(RegKeyExistsOrDenied(HKEY_CURRENT_USER_, user, false));
+  const std::wstring backup = GetCleanBackupPath();
+  Bytes bytes;
+  ASSERT_TRUE(FileSystem().ReadFile(backup, bytes));
+  const std::wstring text = DecodeRegFile(bytes);
+  EXPECT_EQ(text.find(L"[HKEY_CLASSES_ROOT"), std::wstring::npos);
+  EXPECT_NE(text.find(L"[HKEY_LOCAL_MACHINE\\" + machine + L"]"), std::wstring::npos);
+  EXPECT_NE(text.find(L"[HKEY_CURRENT_USER\\" + user + L"]"), std::wstring::npos);
+
+  const TRestoreResult restored = RestoreRegBackup(backup);
+  EXPECT_TRUE(restored.ok) << Narrow(restored.error);
+  RegSnapshot after;
+  TakeSnapshot(*real, HKEY_LOCAL_MACHINE_, machine, after);
+  TakeSnapshot(*real, HKEY_CURRENT_USER_, user, after);
+  EXPECT_EQ(SnapshotDifferences(before, after), "");
+
+  real->DeleteTree(HKEY_LOCAL_MACHINE_, machine, 0);
+  real->DeleteTree(HKEY_CURRENT_USER_, user, 0);
   FileSystem().DeleteFile(backup);
 }
 
