@@ -170,13 +170,17 @@ bool TOrvaRegistry::GetKeyInfo(RegKeyInfo& info) {
   return FLastError == regstatus::Success;
 }
 
-bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list) {
+bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop,
+                                RegKeyInfo* keyInfo) {
   list.clear();
   RegKeyInfo info;
-  if (!GetKeyInfo(info)) return false;
+  const bool ok = GetKeyInfo(info);
+  if (keyInfo) *keyInfo = info;
+  if (!ok) return false;
   list.reserve(info.subKeys);
   std::wstring name;
   for (std::uint32_t i = 0; i < info.subKeys; ++i) {
+    if (stop && stop()) break;
     // A failed call (a key deleted meanwhile) adds nothing: an empty name
     // would name the key itself and send a tree walk round in circles.
     const RegStatus st = fPort.EnumKey(FCurrentKey, i, name);

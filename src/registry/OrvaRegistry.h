@@ -3,6 +3,7 @@
 // way of turning values into text. Short-lived: create, open, act, free;
 // never shared between threads.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,7 +55,10 @@ class TOrvaRegistry {
   void CloseKey();
 
   bool GetKeyInfo(RegKeyInfo& info);
-  bool GetKeyNames(std::vector<std::wstring>& list);
+  // `stop`, when given, is asked before each name and ends the list early;
+  // `info`, when given, receives the key's QueryInfoKey answer.
+  bool GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop = {},
+                   RegKeyInfo* info = nullptr);
   bool GetValueNames(std::vector<std::wstring>& list);
 
   bool GetDataInfo(std::wstring_view name, TRegDataInfoEx& info);

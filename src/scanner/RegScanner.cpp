@@ -9,6 +9,7 @@
 #include "registry/RegPaths.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/FileRefs.h"
+#include "scanner/ScanSnapshot.h"
 #include "shell/SystemFlags.h"
 #include "shell/Text.h"
 
@@ -123,8 +124,14 @@ void TRegScanner::PrepareScan() {
 }
 
 void TRegScanner::RunScan() {
-  // File, drive and device answers are remembered for this scan only.
+  // File, drive and device answers, and the registry answers several
+  // categories share, are remembered for this scan only.
   TFileTestCache cache;
+  fSnapshot = std::make_unique<TScanSnapshot>();
+  struct Drop {
+    std::unique_ptr<TScanSnapshot>& s;
+    ~Drop() { s.reset(); }
+  } drop{fSnapshot};
   for (std::size_t i = 0; i < fScanIDs.size(); ++i) {
     if (Status() != SBusy) break;
     fCurType = fScanIDs[i];

@@ -20,6 +20,7 @@
 namespace hw {
 
 class TRegScanner;
+class TScanSnapshot;
 
 // The worker: created running, frees itself when it ends.
 class TScanThread {
@@ -99,6 +100,10 @@ class TRegScanner {
   bool Win64() const { return fWin64; }
   const std::vector<std::unique_ptr<TResultData>>& ScanResult() const { return fScanResult; }
 
+  // Registry answers shared by the categories of the running scan; nullptr
+  // outside RunScan. Worker only.
+  TScanSnapshot* Snapshot() const { return fSnapshot.get(); }
+
   // Keys examined since the scan started (SetCurKey calls).
   std::uint64_t KeysExamined() const { return fKeysExamined; }
 
@@ -131,6 +136,7 @@ class TRegScanner {
 
   std::uint64_t fKeysExamined = 0;
   std::wstring fPathBuffer;   // reused by the filter on the worker
+  std::unique_ptr<TScanSnapshot> fSnapshot;   // while RunScan runs
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
   std::mutex fWorkerLock;
