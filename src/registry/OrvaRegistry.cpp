@@ -171,12 +171,13 @@ bool TOrvaRegistry::GetKeyInfo(RegKeyInfo& info) {
 }
 
 bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop,
-                                RegKeyInfo* keyInfo) {
+                                const RegKeyInfo* known) {
   list.clear();
   RegKeyInfo info;
-  const bool ok = GetKeyInfo(info);
-  if (keyInfo) *keyInfo = info;
-  if (!ok) return false;
+  if (known)
+    info = *known;
+  else if (!GetKeyInfo(info))
+    return false;
   list.reserve(info.subKeys);
   std::wstring name;
   for (std::uint32_t i = 0; i < info.subKeys; ++i) {
@@ -190,10 +191,13 @@ bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list, const std::func
   return true;
 }
 
-bool TOrvaRegistry::GetValueNames(std::vector<std::wstring>& list) {
+bool TOrvaRegistry::GetValueNames(std::vector<std::wstring>& list, const RegKeyInfo* known) {
   list.clear();
   RegKeyInfo info;
-  if (!GetKeyInfo(info)) return false;
+  if (known)
+    info = *known;
+  else if (!GetKeyInfo(info))
+    return false;
   list.reserve(info.values);
   std::wstring name;
   for (std::uint32_t i = 0; i < info.values; ++i) {

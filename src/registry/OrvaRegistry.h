@@ -55,11 +55,13 @@ class TOrvaRegistry {
   void CloseKey();
 
   bool GetKeyInfo(RegKeyInfo& info);
-  // `stop`, when given, is asked before each name and ends the list early;
-  // `info`, when given, receives the key's QueryInfoKey answer.
+  // The names of the open key's sub-keys and values. `known`: the key's
+  // QueryInfoKey answer when the caller already has it (one query for a
+  // key whose values and sub-keys are both listed). `stop`, when given, is
+  // asked before each sub-key name and ends the list early.
   bool GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop = {},
-                   RegKeyInfo* info = nullptr);
-  bool GetValueNames(std::vector<std::wstring>& list);
+                   const RegKeyInfo* known = nullptr);
+  bool GetValueNames(std::vector<std::wstring>& list, const RegKeyInfo* known = nullptr);
 
   bool GetDataInfo(std::wstring_view name, TRegDataInfoEx& info);
   bool ValueExists(std::wstring_view name);

@@ -13,7 +13,7 @@ TKeyNamesPtr ListSubKeys(RegHandle root, std::wstring_view path, const std::func
   reg.SetAccess(RegAccessFor(path, true));
   if (!reg.OpenKey(path, false)) return list;
   RegKeyInfo info;
-  list->opened = reg.GetKeyNames(list->names, stop, &info);
+  list->opened = reg.GetKeyInfo(info) && reg.GetKeyNames(list->names, stop, &info);
   list->subKeys = info.subKeys;
   complete = !stop || !stop();
   return list;
