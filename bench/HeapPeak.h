@@ -4,6 +4,11 @@
 // live at most since it reset the mark. Include in exactly one source file
 // of a benchmark program.
 #include <malloc.h>
+#ifdef _WIN32
+#define HW_BLOCK_SIZE(p) _msize(p)
+#else
+#define HW_BLOCK_SIZE(p) malloc_usable_size(p)
+#endif
 
 #include <atomic>
 #include <cstddef>
@@ -35,12 +40,12 @@ inline std::int64_t HeapPeak() { return gHeapPeak.load(std::memory_order_relaxed
 void* operator new(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
-  hw::bench::HeapAdd(static_cast<std::int64_t>(malloc_usable_size(p)));
+  hw::bench::HeapAdd(static_cast<std::int64_t>(HW_BLOCK_SIZE(p)));
   return p;
 }
 void operator delete(void* p) noexcept {
   if (!p) return;
-  hw::bench::HeapAdd(-static_cast<std::int64_t>(malloc_usable_size(p)));
+  hw::bench::HeapAdd(-static_cast<std::int64_t>(HW_BLOCK_SIZE(p)));
   std::free(p);
 }
 void* operator new[](std::size_t n) { return operator new(n); }
