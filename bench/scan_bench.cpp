@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -152,8 +153,9 @@ void BM_ScanToBareRatio(benchmark::State& state) {
   state.counters["ratioMean"] = sum / runs;
 }
 
-// Time from Stop until the worker has ended, at points spread over the
-// whole scan (trial i of n stops after i/n of a full scan's duration).
+// Time from Stop until the scan-ended notice (what the window sees) and
+// until the worker has ended, at points spread over the whole scan (trial
+// i of n stops after i/n of a full scan's duration).
 void BM_StopLatency(benchmark::State& state) {
   World& w = TheWorld();
   Install(w);
@@ -161,27 +163,42 @@ void BM_StopLatency(benchmark::State& state) {
   std::uint64_t keys = 0;
   ScanOnce(w, keys);
   const double fullMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
-  double worstMs = 0, worstAt = 0;
+  double worstNoticeMs = 0, worstMs = 0, worstAt = 0;
   int trial = 0;
   const int trials = static_cast<int>(state.max_iterations);
+  auto& messenger = static_cast<RecordingMessenger&>(Messenger());
   for (auto _ : state) {
     TRegScanner s;
     RunFullScan(s);
     s.SetThreaded(true);
+    std::atomic<std::int64_t> endedAt{0};
+    messenger.handler = [&](const TRecordedMessage& m) -> std::intptr_t {
+      if (m.wParam == notice::kScanEnded) endedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+      return 0;
+    };
     const double at = fullMs * trial++ / trials;
     s.Start();
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(at));
     const auto t0 = std::chrono::steady_clock::now();
     s.Stop();
     s.WaitForWorker();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (ms > worstMs) {
-      worstMs = ms;
+    const auto t1 = std::chrono::steady_clock::now();
+    messenger.handler = nullptr;
+    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double noticeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::duration(endedAt.load()) - t0.time_since_epoch())
+            .count();
+    std::fprintf(stderr, "stop at %.0f ms: scan-ended notice after %.1f ms, worker ended after %.1f ms\n", at,
+                 noticeMs, ms);
+    if (noticeMs > worstNoticeMs) {
+      worstNoticeMs = noticeMs;
       worstAt = at;
     }
+    worstMs = std::max(worstMs, ms);
     state.SetIterationTime(ms / 1000);
   }
-  state.counters["worstStopMs"] = worstMs;
+  state.counters["worstNoticeMs"] = worstNoticeMs;
+  state.counters["worstWorkerEndMs"] = worstMs;
   state.counters["worstAtMs"] = worstAt;
   state.counters["fullScanMs"] = fullMs;
 }

@@ -3,8 +3,11 @@
 // deep scan of every category, both measured in the same run, and the
 // scan's own peak heap. bench/wine-scan-bench.sh builds the registry it is
 // meant for and runs it.
-//   scan_bench_win32.exe [RUNS] [--calls]
+//   scan_bench_win32.exe [RUNS] [--calls | --stop TRIALS]
 // With --calls, each category's time and registry calls are shown too.
+// With --stop, after the runs a threaded scan is stopped TRIALS times at
+// points spread over a whole scan's duration, and the time from Stop to
+// the worker's end is shown.
 #include <windows.h>
 
 #include <algorithm>
@@ -106,6 +109,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? _wtoi(argv[1]) : 1;
   const bool calls = argc > 2 && std::wstring(argv[2]) == L"--calls";
+  const int stopTrials = argc > 3 && std::wstring(argv[2]) == L"--stop" ? _wtoi(argv[3]) : 0;
+  double lastScan = 0;
   InstallWin32Adapters();
   std::shared_ptr<CountingRegistry> counter;
   if (calls) {
@@ -153,6 +158,7 @@ int wmain(int argc, wchar_t** argv) {
     const auto t1 = std::chrono::steady_clock::now();
     s.Execute();
     const double scan = Seconds(t1);
+    lastScan = scan;
     const double peakKb = static_cast<double>(bench::HeapPeak() - heapBase) / 1024;
     messenger->handler = nullptr;
     std::printf("run %d: bare walk %.1f s (%zu keys, %zu values), full deep scan %.1f s (%llu keys examined, %zu "
@@ -161,5 +167,27 @@ int wmain(int argc, wchar_t** argv) {
                 scan / bare, peakKb);
     std::fflush(stdout);
   }
+  double worst = 0, worstAt = 0;
+  for (int trial = 0; trial < stopTrials; ++trial) {
+    TRegScanner s;
+    s.SetIsAdmin(Flags().isAdmin);
+    s.SetScanLevel(slDeep);
+    for (int i = 0; i < kScanTypeCount; ++i) s.AddScanType(static_cast<TScanType>(i));
+    s.SetThreaded(true);
+    const double at = lastScan * trial / stopTrials;
+    s.Start();
+    Sleep(static_cast<DWORD>(at * 1000));
+    const auto t0 = std::chrono::steady_clock::now();
+    s.Stop();
+    s.WaitForWorker();
+    const double ms = Seconds(t0) * 1000;
+    std::printf("stop at %.1f s: ended after %.1f ms\n", at, ms);
+    std::fflush(stdout);
+    if (ms > worst) {
+      worst = ms;
+      worstAt = at;
+    }
+  }
+  if (stopTrials > 0) std::printf("worst stop over %d trials: %.1f ms (at %.1f s)\n", stopTrials, worst, worstAt);
   return 0;
 }

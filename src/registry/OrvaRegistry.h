@@ -104,6 +104,25 @@ class TOrvaRegistry {
   std::int32_t FLastError = 0;
 };
 
+// While one exists on a thread, that thread's sub-key listings
+// (GetKeyNames, and so every helper and walk built on it) end early once
+// `stop` says so. The scan worker holds one for the whole scan: a stopped
+// scan ends within moments, also in the middle of listing a key with a
+// hundred thousand sub-keys. Created and freed on the same thread.
+class TListingStop {
+ public:
+  explicit TListingStop(std::function<bool()> stop);
+  ~TListingStop();
+  TListingStop(const TListingStop&) = delete;
+  TListingStop& operator=(const TListingStop&) = delete;
+  // Whether the innermost one on this thread says stop.
+  static bool Requested();
+
+ private:
+  std::function<bool()> fStop;
+  TListingStop* fPrevious;
+};
+
 // Rendering of raw value bytes, shared by GetDataAsString and the report
 // and registration-file writers.
 std::wstring RenderValueText(std::uint32_t type, const std::uint8_t* data, std::size_t size, bool prefixType);

@@ -21,6 +21,7 @@ namespace hw {
 
 class TRegScanner;
 class TScanSnapshot;
+class TFileTestCache;
 
 // The worker: created running, frees itself when it ends.
 class TScanThread {
@@ -101,7 +102,7 @@ class TRegScanner {
   const std::vector<std::unique_ptr<TResultData>>& ScanResult() const { return fScanResult; }
 
   // Registry answers shared by the categories of the running scan; nullptr
-  // outside RunScan. Worker only.
+  // outside a scan. Worker only.
   TScanSnapshot* Snapshot() const { return fSnapshot.get(); }
 
   // Keys examined since the scan started (SetCurKey calls).
@@ -136,7 +137,9 @@ class TRegScanner {
 
   std::uint64_t fKeysExamined = 0;
   std::wstring fPathBuffer;   // reused by the filter on the worker
-  std::unique_ptr<TScanSnapshot> fSnapshot;   // while RunScan runs
+  // Per-scan answers, from the start of RunScan to the end of FinishScan.
+  std::unique_ptr<TScanSnapshot> fSnapshot;
+  std::unique_ptr<TFileTestCache> fFileCache;
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
   std::mutex fWorkerLock;

@@ -4,23 +4,25 @@
 
 #include "ComScanFixture.h"
 #include "registry/MemoryRegistry.h"
+#include "shell/Text.h"
 
 namespace hw::test {
 namespace {
 
-// Passes everything to a memory registry and counts the listings of
-// HKEY_CLASSES_ROOT itself (each EnumKey with index 0 on a handle opened
-// on the root); `onRootName` runs for every name enumerated there.
+// Passes everything to a memory registry and counts the listings of one
+// classes key, by default the root itself (each EnumKey with index 0 on a
+// handle opened on it); `onRootName` runs for every name enumerated there.
 class CountingRegistry : public RegistryPort {
  public:
-  explicit CountingRegistry(RegistryPort& inner) : fInner(inner) {}
+  explicit CountingRegistry(RegistryPort& inner, std::wstring watched = L"")
+      : fInner(inner), fWatched(std::move(watched)) {}
   int rootListings = 0;
   int rootNames = 0;
   std::function<void()> onRootName;
 
   RegStatus OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access, RegHandle& result) override {
     const RegStatus st = fInner.OpenKey(parent, subKey, access, result);
-    if (st == 0 && parent == HKEY_CLASSES_ROOT_ && subKey.empty()) fRootHandles.push_back(result);
+    if (st == 0 && parent == HKEY_CLASSES_ROOT_ && IEquals(subKey, fWatched)) fRootHandles.push_back(result);
     return st;
   }
   RegStatus CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access, RegHandle& result,
@@ -35,7 +37,7 @@ class CountingRegistry : public RegistryPort {
   RegStatus QueryInfoKey(RegHandle key, RegKeyInfo& info) override { return fInner.QueryInfoKey(key, info); }
   RegStatus EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) override {
     const RegStatus st = fInner.EnumKey(key, index, name);
-    if (key == HKEY_CLASSES_ROOT_ || std::find(fRootHandles.begin(), fRootHandles.end(), key) != fRootHandles.end()) {
+    if ((key == HKEY_CLASSES_ROOT_ && fWatched.empty()) || std::find(fRootHandles.begin(), fRootHandles.end(), key) != fRootHandles.end()) {
       if (index == 0) ++rootListings;
       if (st == 0) {
         ++rootNames;
@@ -71,6 +73,7 @@ class CountingRegistry : public RegistryPort {
 
  private:
   RegistryPort& fInner;
+  std::wstring fWatched;
   std::vector<RegHandle> fRootHandles;
 };
 
@@ -174,6 +177,32 @@ TEST_F(ClassRootListing, StopEndsTheListingAtTheNextName) {
   // No later category started.
   for (const TRecordedMessage& m : messenger->Messages())
     EXPECT_FALSE(m.wParam == notice::kCategoryStarted && m.lParam == _FileType);
+}
+
+// Not only the shared listing: any listing of the scan ends at its next
+// name once the scan is stopped, here the class list of the class-server
+// check.
+TEST_F(ClassRootListing, StopEndsAnyListingOfTheScanAtTheNextName) {
+  std::wstring many;
+  for (int i = 0; i < 200; ++i)
+    many += L"[HKEY_CLASSES_ROOT\\CLSID\\{00000000-0000-0000-0000-" + std::to_wstring(100000000000 + i) +
+            L"}\\InprocServer32]\n@=\"C:\\\\Gone\\\\s.dll\"\n";
+  ClassesScope scope(many);
+  auto counting = std::make_shared<CountingRegistry>(scope.reg(), L"CLSID");
+  SetRegistry(counting);
+  TRegScanner s;
+  results.clear();
+  Capture(s);
+  s.SetIsAdmin(true);
+  s.SetScanLevel(slDeep);
+  s.AddScanType(_ACTIVEX);
+  counting->onRootName = [&] {
+    if (counting->rootNames == 5) s.Stop();
+  };
+  s.Execute();
+  EXPECT_EQ(s.Status(), SAborted);
+  EXPECT_EQ(counting->rootNames, 5);
+  EXPECT_TRUE(results.empty());
 }
 
 }  // namespace
