@@ -1,0 +1,31 @@
+#pragma once
+// A key tree read through the registry port, as a hive file stores it: the
+// form in which the tree is written out (HiveWriter) and counted (HiveDigest).
+// Thread-safety: plain data; the reading function uses the port from the calling thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "registry/RegistryPort.h"
+
+namespace hw::hive {
+
+struct TreeValue {
+  std::wstring name;
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;
+};
+
+struct TreeKey {
+  std::wstring name;
+  std::uint64_t lastWritten = 0;
+  std::vector<TreeValue> values;
+  std::vector<TreeKey> children;
+};
+
+// Reads the whole tree below an open key. False with the status of the first
+// call that failed (a walk never stops early on its own, so a port that keeps
+// answering errors gives a clear failure rather than a short tree).
+bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status);
+
+}  // namespace hw::hive
