@@ -49,3 +49,67 @@ bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& s
 }
 
 }  // namespace hw::hive
+
+#include "registry/hive/HiveWalk.h"
+
+namespace hw::hive {
+namespace {
+
+class TreeBuilder : public HiveVisitor {
+ public:
+  explicit TreeBuilder(TreeKey& root) { fStack.push_back(&root); }
+  void EnterKey(const HiveKey& key, unsigned depth) override {
+    fStack.resize(depth + 1);
+    TreeKey* node = fStack[0];
+    if (depth > 0) {
+      fStack[depth - 1]->children.emplace_back();
+      node = &fStack[depth - 1]->children.back();
+    }
+    node->name = key.name;
+    node->lastWritten = key.lastWritten;
+    fStack[depth] = node;
+    fCurrent = node;
+  }
+  void Value(const HiveKey&, const HiveValue& v) override {
+    fCurrent->values.push_back(TreeValue{v.name, v.type, std::vector<std::uint8_t>(v.data, v.data + v.size)});
+  }
+
+ private:
+  // Pointers stay valid: a key's children are only added while it is the deepest open key.
+  std::vector<TreeKey*> fStack;
+  TreeKey* fCurrent = nullptr;
+};
+
+}  // namespace
+
+bool ReadHiveTree(HiveReader& reader, TreeKey& tree, std::wstring& error) {
+  tree = TreeKey{};
+  TreeBuilder builder(tree);
+  HiveWalkStats stats;
+  return WalkHive(reader, &builder, stats, error);
+}
+
+RegStatus PlantTree(RegistryPort& registry, RegHandle key, const TreeKey& tree, std::size_t& skipped) {
+  for (const TreeValue& v : tree.values) {
+    RegStatus st = registry.SetValue(key, v.name, v.type, v.data.data(), std::uint32_t(v.data.size()));
+    if (st != regstatus::Success) return st;
+  }
+  for (const TreeKey& c : tree.children) {
+    if (c.name.empty() || c.name.find(L'\\') != std::wstring::npos) {
+      ++skipped;
+      continue;
+    }
+    RegHandle child = 0;
+    RegStatus st = registry.CreateKey(key, c.name, regaccess::AllAccess, child);
+    if (st != regstatus::Success) {
+      ++skipped;
+      continue;
+    }
+    st = PlantTree(registry, child, c, skipped);
+    registry.CloseKey(child);
+    if (st != regstatus::Success) return st;
+  }
+  return regstatus::Success;
+}
+
+}  // namespace hw::hive

@@ -29,3 +29,14 @@ struct TreeKey {
 bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status);
 
 }  // namespace hw::hive
+
+namespace hw::hive {
+class HiveReader;
+
+// The whole tree of a hive file (checked as WalkHive checks it).
+bool ReadHiveTree(HiveReader& reader, TreeKey& tree, std::wstring& error);
+// Writes a tree's values onto `key` and its sub-keys below it. Keys whose
+// names the registry cannot take (a backslash inside) are skipped and counted.
+RegStatus PlantTree(RegistryPort& registry, RegHandle key, const TreeKey& tree, std::size_t& skipped);
+
+}  // namespace hw::hive
