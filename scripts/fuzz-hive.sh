@@ -7,7 +7,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 secs="${1:-300}"
 out="$root/build/fuzz"
 mkdir -p "$out/corpus"
-command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang)" >&2; exit 2; }
+if ! command -v clang++ >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends clang
+fi
 src=(fuzz/hive_fuzz.cpp src/registry/hive/HiveReader.cpp src/registry/hive/HiveWalk.cpp
      src/registry/hive/HiveDigest.cpp
      src/shell/Codec.cpp src/shell/Text.cpp)
