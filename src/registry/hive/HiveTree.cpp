@@ -5,33 +5,53 @@
 namespace hw::hive {
 namespace {
 
-bool ReadInto(RegistryPort& reg, RegHandle key, TreeKey& node, RegStatus& status, unsigned depth) {
+bool ReadInto(RegistryPort& reg, RegHandle key, TreeKey& node, RegStatus& status, unsigned depth,
+              std::size_t* skipped) {
   if (depth >= kMaxDepth) {
     status = regstatus::InvalidParameter;
     return false;
   }
+  // A failure ends the read, or, when skipping, only the part that failed.
+  auto failed = [&](RegStatus st) {
+    status = st;
+    if (!skipped) return true;
+    ++*skipped;
+    return false;
+  };
   RegKeyInfo info;
-  if ((status = reg.QueryInfoKey(key, info)) != regstatus::Success) return false;
+  if (RegStatus st = reg.QueryInfoKey(key, info); st != regstatus::Success && failed(st)) return false;
   node.lastWritten = info.lastWriteTime;
   std::wstring name;
   for (std::uint32_t i = 0;; ++i) {
-    status = reg.EnumValue(key, i, name);
-    if (status == regstatus::NoMoreItems) break;
-    if (status != regstatus::Success) return false;
+    RegStatus st = reg.EnumValue(key, i, name);
+    if (st == regstatus::NoMoreItems) break;
+    if (st != regstatus::Success) {
+      if (failed(st)) return false;
+      break;
+    }
     TreeValue v;
     v.name = name;
-    if ((status = reg.ReadValue(key, name, v.type, v.data)) != regstatus::Success) return false;
+    if ((st = reg.ReadValue(key, name, v.type, v.data)) != regstatus::Success) {
+      if (failed(st)) return false;
+      continue;
+    }
     node.values.push_back(std::move(v));
   }
   for (std::uint32_t i = 0;; ++i) {
-    status = reg.EnumKey(key, i, name);
-    if (status == regstatus::NoMoreItems) break;
-    if (status != regstatus::Success) return false;
+    RegStatus st = reg.EnumKey(key, i, name);
+    if (st == regstatus::NoMoreItems) break;
+    if (st != regstatus::Success) {
+      if (failed(st)) return false;
+      break;
+    }
     RegHandle child = 0;
-    if ((status = reg.OpenKey(key, name, regaccess::Read, child)) != regstatus::Success) return false;
+    if ((st = reg.OpenKey(key, name, regaccess::Read, child)) != regstatus::Success) {
+      if (failed(st)) return false;
+      continue;
+    }
     TreeKey sub;
     sub.name = name;
-    const bool ok = ReadInto(reg, child, sub, status, depth + 1);
+    const bool ok = ReadInto(reg, child, sub, status, depth + 1, skipped);
     reg.CloseKey(child);
     if (!ok) return false;
     node.children.push_back(std::move(sub));
@@ -42,10 +62,10 @@ bool ReadInto(RegistryPort& reg, RegHandle key, TreeKey& node, RegStatus& status
 
 }  // namespace
 
-bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status) {
+bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status, std::size_t* skipped) {
   tree.values.clear();
   tree.children.clear();
-  return ReadInto(registry, key, tree, status, 0);
+  return ReadInto(registry, key, tree, status, 0, skipped);
 }
 
 }  // namespace hw::hive

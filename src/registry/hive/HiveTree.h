@@ -25,8 +25,10 @@ struct TreeKey {
 
 // Reads the whole tree below an open key. False with the status of the first
 // call that failed (a walk never stops early on its own, so a port that keeps
-// answering errors gives a clear failure rather than a short tree).
-bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status);
+// answering errors gives a clear failure rather than a short tree). With
+// `skipped`, what cannot be read is left out and counted instead.
+bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status,
+              std::size_t* skipped = nullptr);
 
 }  // namespace hw::hive
 
