@@ -164,4 +164,11 @@ TPageCommand TDefragPagePresenter::OnCompacted(TDateTime now) {
   return {TPageAction::Reboot, L""};
 }
 
+TPageCommand TDefragPagePresenter::OnBannerClicked(std::wstring_view programPath) const {
+  std::wstring command = L"/c schtasks /create /tn \"RegReplaceOnceBootTask\" /tr \"\\\"";
+  command += programPath;
+  command += L"\\\" /defragger\" /sc ONLOGON /rl HIGHEST /f";
+  return {TPageAction::RunElevatedHidden, command};
+}
+
 }  // namespace hw

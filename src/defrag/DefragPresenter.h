@@ -52,6 +52,7 @@ enum class TPageAction {
   CreateRestorePoint,  // then OnRestorePointDone
   StartCompaction,     // the analysis window's StartDefrag with the page's handle
   Reboot,
+  RunElevatedHidden,   // ShellExecute "runas" cmd.exe with `message` as parameters, hidden; then wait 2000 ms
 };
 struct TPageCommand {
   TPageAction action = TPageAction::None;
@@ -73,6 +74,8 @@ class TDefragPagePresenter {
   TPageCommand OnRestorePointDone(bool ok);
   // 2025/1126 with lParam not 0: the swap is scheduled. Records it, saves, asks for the reboot.
   TPageCommand OnCompacted(TDateTime now);
+  // A click on the banner registers the logon task that opens the program.
+  TPageCommand OnBannerClicked(std::wstring_view programPath) const;
 
   const TDefragPageState& State() const { return fState; }
   std::int64_t OldSize() const { return fOldSize; }
@@ -90,5 +93,10 @@ class TDefragPagePresenter {
 
 // "12.35%" of the part of `before` saved in `after`.
 std::wstring SavingText(std::int64_t before, std::int64_t after);
+
+// The grey of one screen pixel behind the analysis window (10-bit integer weights).
+inline std::uint8_t GreyOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return std::uint8_t((117u * blue + 601u * green + 306u * red + 512u) >> 10);
+}
 
 }  // namespace hw

@@ -163,6 +163,22 @@ TEST_F(DefragPages, CompactionIsRecordedAndSavedBeforeTheReboot) {
   EXPECT_DOUBLE_EQ(reloaded->DefragInfo.TotalSize, 3.5);
 }
 
+TEST_F(DefragPages, BannerClickRegistersTheLogonTask) {
+  const auto c = page.OnBannerClicked(L"C:\\Program Files\\Hivewarden\\Hivewarden.exe");
+  EXPECT_EQ(c.action, TPageAction::RunElevatedHidden);
+  EXPECT_EQ(c.message,
+            L"/c schtasks /create /tn \"RegReplaceOnceBootTask\" /tr "
+            L"\"\\\"C:\\Program Files\\Hivewarden\\Hivewarden.exe\\\" /defragger\" /sc ONLOGON /rl HIGHEST /f");
+}
+
+TEST(DefragScreen, GreyKeepsBlackAndWhiteAndWeighsGreenMost) {
+  EXPECT_EQ(GreyOf(0, 0, 0), 0);
+  EXPECT_EQ(GreyOf(255, 255, 255), 255);
+  EXPECT_EQ(GreyOf(0, 255, 0), 150);
+  EXPECT_EQ(GreyOf(255, 0, 0), 76);
+  EXPECT_EQ(GreyOf(0, 0, 255), 29);
+}
+
 TEST(DefragProcess, ProgressRules) {
   test::DefragWorld w;
   w.AddHive(L"\\REGISTRY\\MACHINE\\SAM", L"C:\\Windows\\System32\\config\\SAM", 262144);
