@@ -1,5 +1,7 @@
 #include "defrag/CopyCheck.h"
 
+#include "defrag/LiveKeyPort.h"
+
 #include "registry/RegistryPort.h"
 #include "registry/hive/HiveReader.h"
 #include "registry/hive/HiveTree.h"
@@ -28,9 +30,15 @@ TCopyCheck CheckCompactCopy(std::wstring_view copyFile, RegHandle liveKey) {
     check.problem = L"the copy is no sound hive: " + (walkError.empty() ? reader.Error() : walkError);
     return check;
   }
+  // Volatile keys are never saved and links are followed by the registry
+  // functions; both are left out on each side.
+  const auto leaveOut = [](RegHandle key) {
+    const LiveKeyPort::Kind kind = LiveKeys().KindOf(key);
+    return kind == LiveKeyPort::Kind::Volatile || kind == LiveKeyPort::Kind::Link;
+  };
   hive::TreeKey live;
   RegStatus status = 0;
-  if (!hive::ReadTree(Registry(), liveKey, live, status)) {
+  if (!hive::ReadTree(Registry(), liveKey, live, status, nullptr, leaveOut)) {
     check.problem = L"the live hive cannot be read whole (error " + std::to_wstring(status) + L")";
     return check;
   }

@@ -3,6 +3,7 @@
 // hive: the copy is parsed as a hive file and must hold the same keys and
 // values as the live key, counted and fingerprinted. A hive replaced by a
 // damaged copy leaves Windows unable to start, so any doubt refuses it.
+// Keys the live-key port reports as volatile or links are left out.
 // Thread-safety: uses the process-wide registry and file-system ports from the calling thread.
 #include <string>
 

@@ -47,6 +47,34 @@ bool MemoryFiles::DeleteFile(std::wstring_view path, std::uint32_t* lastError) {
   return true;
 }
 
+std::wstring HiveSavingRegistry::PathOf(RegHandle key) const {
+  switch (key) {
+    case HKEY_LOCAL_MACHINE_: return L"HKEY_LOCAL_MACHINE";
+    case HKEY_USERS_: return L"HKEY_USERS";
+    case HKEY_CURRENT_USER_: return L"HKEY_CURRENT_USER";
+    default: break;
+  }
+  auto it = fPaths.find(key);
+  return it == fPaths.end() ? L"" : it->second;
+}
+
+RegStatus HiveSavingRegistry::OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access,
+                                      RegHandle& result) {
+  const RegStatus st = MemoryRegistry::OpenKey(parent, subKey, access, result);
+  if (st == 0) fPaths[result] = ToUpper(subKey.empty() ? PathOf(parent) : PathOf(parent) + L"\\" + std::wstring(subKey));
+  return st;
+}
+
+RegStatus HiveSavingRegistry::CloseKey(RegHandle key) {
+  fPaths.erase(key);
+  return MemoryRegistry::CloseKey(key);
+}
+
+LiveKeyPort::Kind HiveSavingRegistry::KindOf(RegHandle key) {
+  if (!reportKinds) return Kind::Unknown;
+  return volatileKeys.count(PathOf(key)) ? Kind::Volatile : Kind::Stored;
+}
+
 RegStatus HiveSavingRegistry::SaveKey(RegHandle key, std::wstring_view file) {
   if (saveResult) return saveResult;
   if (fSys.HasFile(file)) return 183;   // ERROR_ALREADY_EXISTS: Windows never overwrites
@@ -55,7 +83,8 @@ RegStatus HiveSavingRegistry::SaveKey(RegHandle key, std::wstring_view file) {
   if (RegStatus st = OpenKey(key, L"", regaccess::Read, own); st != 0) return st;
   hive::TreeKey tree;
   RegStatus st = 0;
-  const bool read = hive::ReadTree(*this, own, tree, st);
+  const bool read = hive::ReadTree(*this, own, tree, st, nullptr,
+                                   [this](RegHandle k) { return volatileKeys.count(PathOf(k)) > 0; });
   CloseKey(own);
   if (!read) return st;
   Bytes bytes = hive::WriteHive(tree);
@@ -83,6 +112,7 @@ DefragWorld::DefragWorld()
   SetSystem(sys);
   SetFileSystem(files);
   SetMessenger(messenger);
+  SetLiveKeys(reg);
   SystemFlags flags;
   flags.isWin64 = true;
   flags.isAdmin = true;
@@ -93,6 +123,7 @@ DefragWorld::DefragWorld()
 
 DefragWorld::~DefragWorld() {
   SetMessenger(nullptr);
+  SetLiveKeys(nullptr);
   SetRegistry(fPrevRegistry);
   SetSystem(std::make_shared<FakeSystem>());
   SetFlags(SystemFlags{});

@@ -7,10 +7,12 @@
 // fake system, which answers existence, sizes and deletions.
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
 #include "common/RegFixture.h"
+#include "defrag/LiveKeyPort.h"
 #include "registry/MemoryRegistry.h"
 #include "shell/FakeSystem.h"
 #include "shell/FileSystemPort.h"
@@ -41,10 +43,17 @@ class MemoryFiles : public FileSystemPort {
 
 // The registry of that machine: a memory registry whose hive saving and
 // replacing act on the memory files as Windows acts on the disk.
-class HiveSavingRegistry : public MemoryRegistry {
+// Keys named in `volatileKeys` (full paths) are kept out of saved copies and
+// reported as volatile, as Windows does.
+class HiveSavingRegistry : public MemoryRegistry, public LiveKeyPort {
  public:
   HiveSavingRegistry(FakeSystem& sys, FileSystemPort& files) : fSys(sys), fFiles(files) {}
+  RegStatus OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access, RegHandle& result) override;
+  RegStatus CloseKey(RegHandle key) override;
   RegStatus SaveKey(RegHandle key, std::wstring_view file) override;
+  Kind KindOf(RegHandle key) override;
+  std::set<std::wstring> volatileKeys;   // upper-cased "HKEY_USERS\S-1\VOLATILE ENVIRONMENT"
+  bool reportKinds = true;               // false: the kind of every key is unknown
   RegStatus ReplaceKey(RegHandle key, std::wstring_view subKey, std::wstring_view newFile,
                        std::wstring_view oldFile) override;
   struct Pending {
@@ -56,8 +65,10 @@ class HiveSavingRegistry : public MemoryRegistry {
   std::function<void(std::wstring_view file, Bytes& bytes)> afterSave;
 
  private:
+  std::wstring PathOf(RegHandle key) const;
   FakeSystem& fSys;
   FileSystemPort& fFiles;
+  std::map<RegHandle, std::wstring> fPaths;
 };
 
 class DefragWorld {

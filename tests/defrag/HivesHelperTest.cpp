@@ -6,6 +6,7 @@
 #include "defrag/DefragWorld.h"
 #include "defrag/HivesHelper.h"
 #include "registry/hive/HiveFormat.h"
+#include "shell/Codec.h"
 #include "shell/SystemMessage.h"
 #include "shell/Text.h"
 
@@ -191,6 +192,31 @@ TEST_F(HivesHelperTest, DamagedOrChangedCopiesAreRefused) {
     // Copies may be left pending from the earlier round; release them.
     for (const auto& p : w.reg->pending) w.sys->SetFileInUse(p.newFile, false);
   }
+}
+
+TEST_F(HivesHelperTest, VolatileKeysAreLeftOutOnBothSides) {
+  // Windows never saves a volatile key, so the copy lacks it; the live side leaves it out too.
+  RegHandle k = 0;
+  ASSERT_EQ(w.reg->CreateKey(HKEY_USERS_, std::wstring(kUserSid) + L"\\Volatile Environment", regaccess::AllAccess, k), 0);
+  const Bytes v = ToUtf16Le(L"C:", true);
+  w.reg->SetValue(k, L"HOMEDRIVE", regtype::Sz, v.data(), std::uint32_t(v.size()));
+  w.reg->CloseKey(k);
+  w.reg->volatileKeys.insert(ToUpper(std::wstring(L"HKEY_USERS\\") + kUserSid + L"\\Volatile Environment"));
+  Analyse();
+  helper->StartCompact();
+  EXPECT_TRUE(errors.empty()) << Narrow(errors.empty() ? L"" : errors[0]);
+  EXPECT_EQ(w.reg->pending.size(), 2u);
+
+  // Where the system cannot tell volatile keys apart, the check stays strict and refuses.
+  for (const auto& p : w.reg->pending) w.sys->SetFileInUse(p.newFile, false);
+  w.reg->pending.clear();
+  w.reg->reportKinds = false;
+  table.clear();
+  helper.reset();
+  Analyse();
+  helper->StartCompact();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(L"NTUSER.rhk was not put in place"), std::wstring::npos);
 }
 
 TEST_F(HivesHelperTest, VanishedCopyStopsThePass) {

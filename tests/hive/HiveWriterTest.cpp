@@ -102,6 +102,30 @@ TEST(HiveWriter, DigestSeesEveryChange) {
   EXPECT_EQ(DigestOfTree(reordered), original);
 }
 
+TEST(HiveWriter, DigestLeavesOutLinkKeysWithTheirSubtree) {
+  Loaded l;
+  std::vector<std::uint8_t> file = WriteHive(l.tree);
+  HiveReader r;
+  ASSERT_TRUE(r.Open(file));
+  // Mark "alpha" (which holds Deep\Deeper) as a symbolic link in the file.
+  HiveKey root, child;
+  ASSERT_TRUE(r.ReadKey(r.Header().rootCell, root));
+  std::vector<std::uint32_t> cells;
+  ASSERT_TRUE(r.SubKeyCells(root, cells));
+  std::uint32_t alpha = kNoCell;
+  for (std::uint32_t c : cells)
+    if (r.ReadKey(c, child) && child.name == L"alpha") alpha = c;
+  ASSERT_NE(alpha, kNoCell);
+  file[kBaseBlockSize + alpha + 4 + 2] |= std::uint8_t(kKeySymLink);
+  HiveReader linked;
+  ASSERT_TRUE(linked.Open(file));
+  TreeDigest d;
+  std::wstring error;
+  ASSERT_TRUE(DigestOfHive(linked, d, error)) << Narrow(error);
+  EXPECT_EQ(d.keys, 3u);     // root, Zeta, Été: alpha, Deep and Deeper left out
+  EXPECT_EQ(d.values, 8u);   // Deeper's "Empty" left out
+}
+
 #if !defined(_WIN32)
 // An independent reader accepts what the writer makes.
 TEST(HiveWriter, HivexReadsTheWrittenFile) {

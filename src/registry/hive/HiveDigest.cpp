@@ -66,16 +66,27 @@ class DigestVisitor : public HiveVisitor {
  public:
   TreeDigest digest;
   void EnterKey(const HiveKey& key, unsigned depth) override {
+    if (fSkipBelow >= 0 && int(depth) > fSkipBelow) return;
+    fSkipBelow = -1;
+    if (depth > 0 && (key.flags & (kKeySymLink | kKeyVolatile))) {
+      fSkipBelow = int(depth);
+      fSkipValues = true;
+      return;
+    }
+    fSkipValues = false;
     fPaths.resize(depth + 1);
     fPaths[depth] = depth == 0 ? std::wstring() : fPaths[depth - 1] + L"\\" + ToUpper(key.name);
     fCurrent = depth;
     AddKey(digest, fPaths[depth]);
   }
   void Value(const HiveKey&, const HiveValue& v) override {
+    if (fSkipValues || fSkipBelow >= 0) return;
     AddValue(digest, fPaths[fCurrent], v.name, v.type, v.data, v.size);
   }
 
  private:
+  int fSkipBelow = -1;        // depth of a left-out key whose subtree is being passed
+  bool fSkipValues = false;
   std::vector<std::wstring> fPaths;
   unsigned fCurrent = 0;
 };

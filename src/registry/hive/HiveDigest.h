@@ -20,7 +20,9 @@ struct TreeDigest {
 };
 
 TreeDigest DigestOfTree(const TreeKey& root);
-// False when the hive cannot be walked; `error` says why.
+// False when the hive cannot be walked; `error` says why. Symbolic-link keys
+// (with what lies below them) are left out: the registry functions follow
+// links, so the live side cannot see them as the file stores them.
 bool DigestOfHive(HiveReader& reader, TreeDigest& digest, std::wstring& error);
 
 }  // namespace hw::hive

@@ -6,7 +6,7 @@ namespace hw::hive {
 namespace {
 
 bool ReadInto(RegistryPort& reg, RegHandle key, TreeKey& node, RegStatus& status, unsigned depth,
-              std::size_t* skipped) {
+              std::size_t* skipped, const std::function<bool(RegHandle)>& leaveOut) {
   if (depth >= kMaxDepth) {
     status = regstatus::InvalidParameter;
     return false;
@@ -49,9 +49,13 @@ bool ReadInto(RegistryPort& reg, RegHandle key, TreeKey& node, RegStatus& status
       if (failed(st)) return false;
       continue;
     }
+    if (leaveOut && leaveOut(child)) {
+      reg.CloseKey(child);
+      continue;
+    }
     TreeKey sub;
     sub.name = name;
-    const bool ok = ReadInto(reg, child, sub, status, depth + 1, skipped);
+    const bool ok = ReadInto(reg, child, sub, status, depth + 1, skipped, leaveOut);
     reg.CloseKey(child);
     if (!ok) return false;
     node.children.push_back(std::move(sub));
@@ -62,10 +66,11 @@ bool ReadInto(RegistryPort& reg, RegHandle key, TreeKey& node, RegStatus& status
 
 }  // namespace
 
-bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status, std::size_t* skipped) {
+bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status, std::size_t* skipped,
+              const std::function<bool(RegHandle)>& leaveOut) {
   tree.values.clear();
   tree.children.clear();
-  return ReadInto(registry, key, tree, status, 0, skipped);
+  return ReadInto(registry, key, tree, status, 0, skipped, leaveOut);
 }
 
 }  // namespace hw::hive

@@ -3,6 +3,7 @@
 // form in which the tree is written out (HiveWriter) and counted (HiveDigest).
 // Thread-safety: plain data; the reading function uses the port from the calling thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,10 @@ struct TreeKey {
 // Reads the whole tree below an open key. False with the status of the first
 // call that failed (a walk never stops early on its own, so a port that keeps
 // answering errors gives a clear failure rather than a short tree). With
-// `skipped`, what cannot be read is left out and counted instead.
+// `skipped`, what cannot be read is left out and counted instead. Sub-keys for
+// which `leaveOut` says so are left out with their whole subtree.
 bool ReadTree(RegistryPort& registry, RegHandle key, TreeKey& tree, RegStatus& status,
-              std::size_t* skipped = nullptr);
+              std::size_t* skipped = nullptr, const std::function<bool(RegHandle)>& leaveOut = {});
 
 }  // namespace hw::hive
 

@@ -1,6 +1,7 @@
 #include "registry/hive/HiveWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "registry/hive/HiveFormat.h"
 #include "registry/hive/HiveWalk.h"
@@ -11,7 +12,10 @@ namespace {
 
 class Builder {
  public:
-  Builder() : fBins(kBinHeaderSize, 0) {}
+  Builder() {
+    fBins.reserve(1 << 16);
+    fBins.resize(kBinHeaderSize, 0);
+  }
 
   // A new allocated cell with room for `size` bytes; returns its offset.
   std::uint32_t Alloc(std::size_t size) {
@@ -151,7 +155,8 @@ class Builder {
     Put32(&fBins[8], std::uint32_t(binSize));
     Put64(&fBins[20], lastWritten);
 
-    std::vector<std::uint8_t> file(kBaseBlockSize, 0);
+    std::vector<std::uint8_t> file(kBaseBlockSize + fBins.size(), 0);
+    std::memcpy(file.data() + kBaseBlockSize, fBins.data(), fBins.size());
     const char sig[4] = {'r', 'e', 'g', 'f'};
     std::copy(sig, sig + 4, file.begin());
     Put32(&file[4], 1);
@@ -165,7 +170,6 @@ class Builder {
     Put32(&file[40], std::uint32_t(binSize));
     Put32(&file[44], 1);
     Put32(&file[kChecksumOffset], BaseBlockChecksum(file.data()));
-    file.insert(file.end(), fBins.begin(), fBins.end());
     return file;
   }
 

@@ -11,6 +11,7 @@
 
 #include "defrag/CopyCheck.h"
 #include "defrag/HivesHelper.h"
+#include "defrag/LiveKeyPort.h"
 #include "registry/MemoryRegistry.h"
 #include "registry/RegistryPort.h"
 #include "shell/Codec.h"
@@ -135,6 +136,26 @@ TEST_F(DefragOnWindows, HiveListEntryToCopyAndRefusedSwap) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(L"NTUSER.rhk was not put in place"), std::wstring::npos) << Narrow(errors[0]);
   EXPECT_EQ(GetFileAttributesW((folder + L"NTUSER.bak").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Volatile keys are never saved into a copy; where the system says which keys
+// are volatile the check leaves them out, and it never calls one stored.
+TEST_F(DefragOnWindows, LiveKeyKinds) {
+  HKEY parent = nullptr, vol = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(L"Software\\") + kScratch).c_str(), 0, KEY_ALL_ACCESS,
+                          &parent),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(parent, L"Volatile", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &vol,
+                            nullptr),
+            ERROR_SUCCESS);
+  const auto volKind = LiveKeys().KindOf(reinterpret_cast<RegHandle>(vol));
+  const auto stored = LiveKeys().KindOf(reinterpret_cast<RegHandle>(parent));
+  EXPECT_TRUE(volKind == LiveKeyPort::Kind::Volatile || volKind == LiveKeyPort::Kind::Unknown);
+  EXPECT_TRUE(stored == LiveKeyPort::Kind::Stored || stored == LiveKeyPort::Kind::Unknown);
+  EXPECT_EQ(LiveKeys().KindOf(HKEY_CURRENT_USER_), LiveKeyPort::Kind::Unknown);
+  std::printf("kind of a volatile key here: %d, of a stored one: %d\n", int(volKind), int(stored));
+  RegCloseKey(vol);
+  RegCloseKey(parent);
 }
 
 }  // namespace
