@@ -143,12 +143,16 @@ bool HiveReader::ReadKey(std::uint32_t cell, HiveKey& key) {
   return true;
 }
 
-bool HiveReader::AppendList(std::uint32_t list, std::vector<std::uint32_t>& cells, bool nested) {
+// `limit` is the number of sub-keys the key counts: an index that names the
+// same list again and again cannot make the result grow past it.
+bool HiveReader::AppendList(std::uint32_t list, std::vector<std::uint32_t>& cells, bool nested, std::uint32_t limit) {
   const std::uint8_t* p;
   std::uint32_t size;
   if (!Cell(list, p, size, L"sub-key list")) return false;
   if (size < 4) return Fail(L"sub-key list too small", list);
   const std::uint32_t count = Le16(p + 2);
+  if (!Signature(p, "ri") && count > limit - cells.size())
+    return Fail(L"sub-key lists hold more keys than their key counts", list);
   if (Signature(p, "lf") || Signature(p, "lh")) {
     if (count > (size - 4) / 8) return Fail(L"sub-key list runs past its cell", list);
     for (std::uint32_t i = 0; i < count; ++i) cells.push_back(Le32(p + 4 + 8 * i));
@@ -160,7 +164,7 @@ bool HiveReader::AppendList(std::uint32_t list, std::vector<std::uint32_t>& cell
     if (nested) return Fail(L"index list inside an index list", list);
     if (count > (size - 4) / 4) return Fail(L"index list runs past its cell", list);
     for (std::uint32_t i = 0; i < count; ++i)
-      if (!AppendList(Le32(p + 4 + 4 * i), cells, true)) return false;
+      if (!AppendList(Le32(p + 4 + 4 * i), cells, true, limit)) return false;
   } else {
     return Fail(L"sub-key list with unknown signature", list);
   }
@@ -170,7 +174,10 @@ bool HiveReader::AppendList(std::uint32_t list, std::vector<std::uint32_t>& cell
 bool HiveReader::SubKeyCells(const HiveKey& key, std::vector<std::uint32_t>& cells) {
   cells.clear();
   if (key.subKeyCount == 0) return true;
-  if (!AppendList(key.subKeyList, cells, false)) return false;
+  // Every key node takes at least 80 bytes of the bins.
+  if (key.subKeyCount > fBinsSize / 80)
+    return Fail(L"key \"" + key.name + L"\" counts more sub-keys than the hive can hold", key.cell);
+  if (!AppendList(key.subKeyList, cells, false, key.subKeyCount)) return false;
   if (cells.size() != key.subKeyCount)
     return Fail(L"key \"" + key.name + L"\" counts " + std::to_wstring(key.subKeyCount) + L" sub-keys, its list holds " +
                     std::to_wstring(cells.size()),
@@ -218,6 +225,9 @@ bool HiveReader::ReadValue(std::uint32_t cell, HiveValue& value, bool withData) 
     if (!Cell(dataCell, db, dbSize, L"big data")) return false;
     if (dbSize >= 8 && Signature(db, "db")) {
       const std::uint32_t segments = Le16(db + 2);
+      // No value holds more than the bins do, nor more than its segments can carry.
+      if (value.size > fBinsSize || value.size > std::uint64_t(segments) * kBigDataSegment)
+        return Fail(L"big data longer than its segments", dataCell);
       const std::uint8_t* list;
       std::uint32_t listSize;
       if (!Cell(Le32(db + 4), list, listSize, L"big data segment list")) return false;

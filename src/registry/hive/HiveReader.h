@@ -74,7 +74,7 @@ class HiveReader {
   bool Cell(std::uint32_t offset, const std::uint8_t*& payload, std::uint32_t& size, const wchar_t* what);
   bool Fail(const std::wstring& message, std::uint32_t offset = kNoCell);
   bool CheckBins();
-  bool AppendList(std::uint32_t list, std::vector<std::uint32_t>& cells, bool nested);
+  bool AppendList(std::uint32_t list, std::vector<std::uint32_t>& cells, bool nested, std::uint32_t limit);
   bool IsCellStart(std::uint32_t offset) const;
 
   std::vector<std::uint8_t> fFile;
