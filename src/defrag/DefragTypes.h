@@ -1,6 +1,7 @@
 #pragma once
 // The hive table that the defragmenter's analysis fills and its compaction
 // consumes, and the notices its engine sends (message 2025).
+// Thread-safety: plain data.
 #include <cstdint>
 #include <string>
 #include <vector>

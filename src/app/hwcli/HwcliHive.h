@@ -3,6 +3,7 @@
 // files of an installation that is not running, read-only, with file
 // references tested below FOLDER (the folder where that installation's
 // system drive is reachable now). Scan and report only.
+// Thread-safety: the main thread, before the scan starts.
 #include <memory>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // The kind of a live key from NtQueryKey's flags information (Windows 8 and
 // later report volatile and link keys there); older systems and Wine answer
 // with less, which gives Unknown.
+// Thread-safety: any thread.
 #include "defrag/LiveKeyPort.h"
 
 namespace hw {

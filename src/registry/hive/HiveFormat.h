@@ -2,6 +2,7 @@
 // Layout constants of the registry hive file ("regf"): a 4096-byte base
 // block, then hive bins ("hbin") of 4096-byte multiples holding cells. Cell
 // offsets count from the first bin. All integers are little-endian.
+// Thread-safety: constants and pure functions.
 #include <cstdint>
 #include <cstring>
 
