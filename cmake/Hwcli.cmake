@@ -6,7 +6,7 @@ target_link_libraries(hwclicore PUBLIC hwcore)
 
 if(WIN32)
   file(GLOB _hwcli_win CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/win32/Hwcli*.cpp")
-  add_executable(hwcli ${_hwcli_win})
+  add_executable(hwcli ${_hwcli_win} ${HW_OPTCFG_RC})
   target_link_libraries(hwcli PRIVATE hwclicore hwwin32)
   target_link_options(hwcli PRIVATE -municode)
 endif()

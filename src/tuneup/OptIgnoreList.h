@@ -1,0 +1,18 @@
+#pragma once
+// The ignore list: the TranNames the user left unticked at the last
+// Optimize, one a line in "OptIgnoreList.txt" in the data folder.
+// Window thread only.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw {
+
+inline constexpr wchar_t kOptIgnoreListFile[] = L"OptIgnoreList.txt";
+
+// A missing or unreadable file gives an empty list.
+std::vector<std::wstring> LoadIgnoreList(std::wstring_view path);
+// Written only when the list holds a name; false when the write fails.
+bool SaveIgnoreList(std::wstring_view path, const std::vector<std::wstring>& list);
+
+}  // namespace hw
