@@ -258,7 +258,14 @@ TOptResult TOptSettingsHelper::Optimize(TOptItem& item, bool restore) {
       return finish(SetPowerScheme(target));
     }
     std::wstring active;
-    if (TuneupSystem().GetActiveScheme(active) != 0) active.clear();
+    const std::uint32_t status = TuneupSystem().GetActiveScheme(active);
+    if (status != 0 && item.RegItem.front().Value.empty()) {
+      // No search could choose a target: the system does not tell its power plan.
+      TOptResult r;
+      r.Fail(L"the active power plan cannot be read (error " + std::to_wstring(status) + L")");
+      return r;
+    }
+    if (status != 0) active.clear();
     TOptResult r = JournalBefore(item, active);
     return r.ok ? SetPowerScheme(item.RegItem.front().Value) : r;
   }
