@@ -11,6 +11,7 @@
 #include "shell/SystemPort.h"
 #include "shell/Text.h"
 #include "tuneup/MachineDetect.h"
+#include "tuneup/OptIgnoreList.h"
 #include "tuneup/TuneupPorts.h"
 
 namespace hw {
@@ -44,14 +45,7 @@ std::vector<std::wstring> ProbeLines(const std::wstring& scratch, const std::wst
   DisableWow64Redirection();
   RunHiddenPumping(commandLine);
   RevertWow64Redirection();
-  std::vector<std::wstring> lines;
-  Bytes data;
-  if (FileSystem().ReadFile(scratch, data)) {
-    for (std::wstring& line : Split(DecodeText(data), L'\n')) {
-      line = Trim(line);
-      if (!line.empty()) lines.push_back(std::move(line));
-    }
-  }
+  std::vector<std::wstring> lines = ReadTrimmedLines(scratch);
   RemoveScratch(scratch);
   return lines;
 }

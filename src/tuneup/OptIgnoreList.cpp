@@ -6,7 +6,7 @@
 
 namespace hw {
 
-std::vector<std::wstring> LoadIgnoreList(std::wstring_view path) {
+std::vector<std::wstring> ReadTrimmedLines(std::wstring_view path) {
   std::vector<std::wstring> list;
   Bytes data;
   if (!FileSystem().ReadFile(path, data)) return list;

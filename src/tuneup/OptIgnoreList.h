@@ -10,8 +10,10 @@ namespace hw {
 
 inline constexpr wchar_t kOptIgnoreListFile[] = L"OptIgnoreList.txt";
 
-// A missing or unreadable file gives an empty list.
-std::vector<std::wstring> LoadIgnoreList(std::wstring_view path);
+// The lines of a text file (any encoding the codec detects), trimmed, without
+// empty ones; a missing or unreadable file gives none.
+std::vector<std::wstring> ReadTrimmedLines(std::wstring_view path);
+inline std::vector<std::wstring> LoadIgnoreList(std::wstring_view path) { return ReadTrimmedLines(path); }
 // Written only when the list holds a name; false when the write fails.
 bool SaveIgnoreList(std::wstring_view path, const std::vector<std::wstring>& list);
 

@@ -14,36 +14,14 @@ using namespace hw::test;
 
 namespace {
 
-constexpr wchar_t kCodeItems[] = LR"([Root]
-Count=1
-[Root0]
-Name=SystemStable
-Count=4
-[SystemStable0]
-TranName=DEP
-OS=[osAll]
-Recommended=1
-[SystemStable1]
-TranName=PUA
-OS=[osAll]
-[SystemStable2]
-TranName=StickyKeys
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Control Panel\Accessibility\StickyKeys
-Value0=Flags
-Data0=506
-Default0=[510]
-KeyType0=1
-[SystemStable3]
-TranName=DisableHibernate
-OS=[osAll]
-Key0=SYSTEM\CurrentControlSet\Control\Session Manager\Power
-Value0=HiberbootEnabled
-Data0=0
-Default0=[1]
-KeyType0=2
-)";
+const std::wstring kCodeItems = CatalogueText(
+    {{L"SystemStable",
+      {{L"DEP", {}},
+       {L"PUA", {}},
+       {L"StickyKeys", {{L"Flags", L"506", L"[510]", 1, L"Control Panel\\Accessibility\\StickyKeys"}}},
+       {L"DisableHibernate",
+        {{L"HiberbootEnabled", L"0", L"[1]", 2, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Power",
+          L"HKEY_LOCAL_MACHINE"}}}}}});
 
 constexpr wchar_t kPowercfg[] = L"\"C:\\Windows\\system32\\powercfg.exe\"";
 constexpr wchar_t kPowerKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Power";

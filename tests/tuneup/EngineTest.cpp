@@ -14,118 +14,20 @@ constexpr wchar_t kKey[] = L"Software\\Tune";
 constexpr wchar_t kRegKey[] = L"[HKEY_CURRENT_USER\\Software\\Tune]\n";
 
 // One item per row type, and the special names, all under HKCU\Software\Tune.
-constexpr wchar_t kRows[] = LR"([Root]
-Count=1
-[Root0]
-Name=SystemSpeedup
-Count=11
-[SystemSpeedup0]
-TranName=Text
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=Sz
-Data0=y
-Default0=[nil]
-KeyType0=1
-[SystemSpeedup1]
-TranName=Number
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=Dw
-Data0=38
-Default0=[2]
-KeyType0=2
-[SystemSpeedup2]
-TranName=Bytes
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=Bin
-Data0=00,00,00,00
-Default0=[1E,00,00,00]
-KeyType0=3
-[SystemSpeedup3]
-TranName=Wide
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=Qw
-Data0=5
-Default0=[nil]
-KeyType0=4
-[SystemSpeedup4]
-TranName=Superfetch
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=EnableSuperfetch
-Data0=0
-Default0=[3]
-KeyType0=2
-[SystemSpeedup5]
-TranName=Memory
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=IoPageLockLimit
-Data0=134217728
-Default0=[nil]
-KeyType0=2
-[SystemSpeedup6]
-TranName=LastAccess
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=NtfsDisableLastAccessUpdate
-Data0=1
-Default0=[2]
-KeyType0=2
-[SystemSpeedup7]
-TranName=Throttle
-OS=[osAll]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=Idx
-Data0=-1
-Default0=[10,10]
-KeyType0=2
-[SystemSpeedup8]
-TranName=Pair
-OS=[osWin7,osWin10]
-Count=2
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=P0
-Data0=1
-Default0=[nil,nil]
-KeyType0=2
-RootKey1=HKEY_CURRENT_USER
-Key1=Software\Tune\Deeper
-Value1=P1
-Data1=on
-Default1=[off,off]
-KeyType1=1
-[SystemSpeedup9]
-TranName=Orphan
-OS=[osWin7,osWin10]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=O
-Data0=1
-Default0=[5]
-KeyType0=2
-[SystemSpeedup10]
-TranName=Mixed
-OS=[osAll,osXP]
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Tune
-Value0=M
-Data0=1
-Default0=[nil,nil]
-KeyType0=2
-)";
+const std::wstring kRows = CatalogueText({{L"SystemSpeedup",
+    {{L"Text", {{L"Sz", L"y", L"[nil]", 1}}},
+     {L"Number", {{L"Dw", L"38", L"[2]"}}},
+     {L"Bytes", {{L"Bin", L"00,00,00,00", L"[1E,00,00,00]", 3}}},
+     {L"Wide", {{L"Qw", L"5", L"[nil]", 4}}},
+     {L"Superfetch", {{L"EnableSuperfetch", L"0", L"[3]"}}},
+     {L"Memory", {{L"IoPageLockLimit", L"134217728", L"[nil]"}}},
+     {L"LastAccess", {{L"NtfsDisableLastAccessUpdate", L"1", L"[2]"}}},
+     {L"Throttle", {{L"Idx", L"-1", L"[10,10]"}}},
+     {L"Pair", {{L"P0", L"1", L"[nil,nil]"}, {L"P1", L"on", L"[off,off]", 1, L"Software\\Tune\\Deeper"}},
+      L"[osWin7,osWin10]"},
+     // One default under two versions binds to neither of them.
+     {L"Orphan", {{L"O", L"1", L"[5]"}}, L"[osWin7,osWin10]"},
+     {L"Mixed", {{L"M", L"1", L"[nil,nil]"}}, L"[osAll,osXP]"}}}});
 
 struct Engine {
   explicit Engine(TuneupMachine& m, std::wstring_view catalogue = kRows, std::wstring journal = L"")

@@ -14,59 +14,13 @@ using namespace hw::test;
 namespace {
 
 // Three boot items (one not recommended) and one network item, all plain rows.
-constexpr wchar_t kPage[] = LR"([Root]
-Count=2
-[Root0]
-Name=BootSpeedup
-Count=3
-[BootSpeedup0]
-TranName=First
-DefaultTran=First item
-OS=[osAll]
-Recommended=1
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Page
-Value0=A
-Data0=1
-Default0=[nil]
-KeyType0=2
-[BootSpeedup1]
-TranName=Second
-DefaultTran=Second item
-OS=[osAll]
-Recommended=0
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Page
-Value0=B
-Data0=1
-Default0=[nil]
-KeyType0=2
-[BootSpeedup2]
-TranName=Third
-DefaultTran=Third item
-OS=[osAll]
-Recommended=1
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Page
-Value0=C
-Data0=1
-Default0=[nil]
-KeyType0=2
-[Root1]
-Name=NetworkSpeedup
-Count=1
-[NetworkSpeedup0]
-TranName=Net
-DefaultTran=Net item
-OS=[osAll]
-Recommended=1
-RootKey0=HKEY_CURRENT_USER
-Key0=Software\Page
-Value0=N
-Data0=1
-Default0=[nil]
-KeyType0=2
-)";
+const std::wstring kPage = CatalogueText(
+    {{L"BootSpeedup",
+      {{L"First", {{L"A", L"1", L"[nil]", 2, L"Software\\Page"}}, L"[osAll]", L"DefaultTran=First item\nRecommended=1\n"},
+       {L"Second", {{L"B", L"1", L"[nil]", 2, L"Software\\Page"}}, L"[osAll]", L"DefaultTran=Second item\n"},
+       {L"Third", {{L"C", L"1", L"[nil]", 2, L"Software\\Page"}}, L"[osAll]", L"DefaultTran=Third item\nRecommended=1\n"}}},
+     {L"NetworkSpeedup",
+      {{L"Net", {{L"N", L"1", L"[nil]", 2, L"Software\\Page"}}, L"[osAll]", L"DefaultTran=Net item\nRecommended=1\n"}}}});
 
 struct Page {
   explicit Page(std::wstring_view reg = L"") : m(reg) {

@@ -77,6 +77,43 @@ struct TuneupMachine {
 inline constexpr OsVersion kXP{true, 5, 1, 2600}, kVista{true, 6, 0, 6002}, kWin7{true, 6, 1, 7601},
     kWin8{true, 6, 3, 9600}, kWin10{true, 10, 0, 19045}, kWin11{true, 10, 0, 22631}, kWin10Old{true, 10, 0, 16299};
 
+// Catalogue text for tests: categories of items, each with its rows.
+struct TCatRow {
+  std::wstring value, data, defaults;
+  int keyType = 2;
+  std::wstring key = L"Software\\Tune";
+  std::wstring root = L"HKEY_CURRENT_USER";
+};
+struct TCatItem {
+  std::wstring tranName;
+  std::vector<TCatRow> rows;
+  std::wstring os = L"[osAll]";
+  std::wstring extra;   // further "key=value" lines
+};
+using TCatCategory = std::pair<std::wstring, std::vector<TCatItem>>;
+
+inline std::wstring CatalogueText(const std::vector<TCatCategory>& categories) {
+  std::wstring t = L"[Root]\nCount=" + std::to_wstring(categories.size()) + L"\n";
+  for (std::size_t i = 0; i < categories.size(); ++i)
+    t += L"[Root" + std::to_wstring(i) + L"]\nName=" + categories[i].first + L"\nCount=" +
+         std::to_wstring(categories[i].second.size()) + L"\n";
+  for (const auto& [name, items] : categories) {
+    for (std::size_t j = 0; j < items.size(); ++j) {
+      const TCatItem& it = items[j];
+      t += L"[" + name + std::to_wstring(j) + L"]\nTranName=" + it.tranName + L"\nOS=" + it.os + L"\nCount=" +
+           std::to_wstring(it.rows.size()) + L"\n" + it.extra;
+      for (std::size_t k = 0; k < it.rows.size(); ++k) {
+        const TCatRow& r = it.rows[k];
+        const std::wstring n = std::to_wstring(k);
+        t += L"RootKey" + n + L"=" + r.root + L"\nKey" + n + L"=" + r.key + L"\nValue" + n + L"=" + r.value +
+             L"\nData" + n + L"=" + r.data + L"\nDefault" + n + L"=" + r.defaults + L"\nKeyType" + n + L"=" +
+             std::to_wstring(r.keyType) + L"\n";
+      }
+    }
+  }
+  return t;
+}
+
 inline TMemIniFile Catalogue(std::wstring_view text) {
   TMemIniFile ini;
   ini.SetText(text);
