@@ -4,12 +4,7 @@
 # brings back the user's values byte for byte (checked on the registry
 # editor's exports); an item that needs a tool Wine lacks reports failure.
 set -euo pipefail
-exe="$1"
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-export HW_BUILD_DIR="$(cd "$(dirname "$exe")" && pwd)"
-run() { "$root/cmake/wine-run.sh" "$@"; }
-host="$(mktemp -d)"
-win="Z:${host//\//\\}"
+source "$(dirname "$0")/wine-common.sh"
 desktop='HKEY_CURRENT_USER\Control Panel\Desktop'
 explorer='HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer'
 tcpip='HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\services\Tcpip\Parameters'
@@ -17,10 +12,9 @@ saved_delay=""
 cleanup() {
   run reg delete "$explorer" /v link /f >/dev/null 2>&1 || true
   if [ -n "$saved_delay" ]; then run reg add "$desktop" /v MenuShowDelay /t REG_SZ /d "$saved_delay" /f >/dev/null 2>&1 || true; fi
-  rm -rf "$host"
+  cleanup_host
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; cat "$host"/out* >&2 2>/dev/null || true; exit 1; }
 export_all() {
   run regedit /e "$win\\$1-desktop.reg" "$desktop"
   run regedit /e "$win\\$1-explorer.reg" "$explorer"
