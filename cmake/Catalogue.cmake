@@ -25,3 +25,11 @@ if(WIN32)
 ")
   set(HW_OPTCFG_RC "${CMAKE_BINARY_DIR}/generated/optcfg.rc")
 endif()
+
+# The tuneup tests under Wine read the resource the same way the programs do.
+function(_hw_optcfg_into_tests)
+  if(WIN32 AND TARGET test_tuneup)
+    target_sources(test_tuneup PRIVATE "${HW_OPTCFG_RC}")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _hw_optcfg_into_tests)

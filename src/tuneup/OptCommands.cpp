@@ -113,8 +113,7 @@ std::wstring ProbeDEPPolicy() {
                               L" /enum {current} > " + Quoted(scratch) + L"\"");
   for (const std::wstring& line : lines) {
     if (!IStartsWith(line, L"nx")) continue;
-    const std::wstring rest = Trim(line.substr(2));
-    return rest.empty() ? L"?" : rest;
+    return Trim(line.substr(2));
   }
   return L"";
 }

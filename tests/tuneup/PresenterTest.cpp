@@ -166,3 +166,29 @@ TEST(TuneupPage, CountShowsEvenWhenATranslationLostIt) {
   EXPECT_EQ(p.s().summary.before, L"The following ");
   EXPECT_EQ(p.row(0, 2).caption, L"Erstes");
 }
+
+TEST(TuneupPage, CommandsWaitWhileTheEngineRuns) {
+  // The search waits for a tool while the window repaints; a click that
+  // arrives meanwhile must not start a second apply inside the first.
+  TuneupMachine m;
+  m.tuneup->resource = CatalogueText({{L"SystemStable", {{L"DEP", {}, L"[osAll]", L"Recommended=1\n"}}}});
+  m.tuneup->power.ACLineStatus = 255;
+  TOptimizerPresenter page(TOptPageSetup{m.temp.Path(), false});
+  int nested = 0, seenBusy = 0;
+  m.system->onRun = [&](std::wstring_view) -> std::int64_t {
+    seenBusy += page.State().busy ? 1 : 0;
+    if (page.OnOptimize() || page.OnDefault()) ++nested;
+    page.OnSelectNone();
+    page.OnShow();
+    return 0;
+  };
+  page.OnShow();
+  ASSERT_EQ(page.State().groups.size(), 1u);
+  EXPECT_TRUE(page.State().groups[0].rows[0].checked);   // the nested "Select None" was refused
+  const std::size_t runs = m.system->ranCommands.size();
+  page.OnOptimize();
+  EXPECT_GT(m.system->ranCommands.size(), runs);
+  EXPECT_GT(seenBusy, 0);
+  EXPECT_EQ(nested, 0);
+  EXPECT_FALSE(page.State().busy);
+}

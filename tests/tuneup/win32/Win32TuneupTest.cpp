@@ -74,9 +74,9 @@ TEST_F(Win32Tuneup, UndecidedWhereWineDoesNotAnswer) {
   EXPECT_NE(r.error.find(L"120"), std::wstring::npos);
 }
 
-TEST_F(Win32Tuneup, CatalogueWithoutResourceFallsBackToTheEmbeddedText) {
-  // Test programs carry no resource; the programs do (checked on hwcli.exe).
-  EXPECT_TRUE(TuneupSystem().CatalogueResource().empty());
+TEST_F(Win32Tuneup, CatalogueResourceIsTheEmbeddedText) {
+  // This test program carries the resource as the programs do.
+  EXPECT_EQ(TuneupSystem().CatalogueResource(), EmbeddedCatalogueText());
   TMemIniFile ini;
   LoadCatalogue(ini);
   EXPECT_EQ(ini.ReadInteger(L"Root", L"Count", 0), 6);
