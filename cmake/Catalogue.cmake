@@ -24,6 +24,8 @@ if(WIN32)
 "optcfg RCDATA \"${HW_OPTCFG}\"
 ")
   set(HW_OPTCFG_RC "${CMAKE_BINARY_DIR}/generated/optcfg.rc")
+  # The resource compiler does not see the file the script names: recompile on every change of it.
+  set_source_files_properties("${HW_OPTCFG_RC}" PROPERTIES OBJECT_DEPENDS "${HW_OPTCFG}")
 endif()
 
 # The tuneup tests under Wine read the resource the same way the programs do.
