@@ -253,6 +253,7 @@ TOptResult TOptSettingsHelper::Optimize(TOptItem& item, bool restore) {
     return r.ok ? SetStaticIP() : r;
   }
   if (name.starts_with(L"powercfg")) {
+    if (item.RegItem.empty()) item.RegItem.push_back({HKEY_LOCAL_MACHINE_, kSchemeBalanced});   // a catalogue item without its row
     if (restore) {
       const std::wstring target = journal && !journal->state.empty() ? journal->state : item.RegItem.front().Key;
       return finish(SetPowerScheme(target));

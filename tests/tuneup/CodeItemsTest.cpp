@@ -169,6 +169,18 @@ TEST(TuneupPowerPlan, ToolFailuresAreReported) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_FALSE(r.error.empty()) << c.what;
   }
+  {
+    // A catalogue item of that name without rows neither crashes nor runs anything unchecked.
+    TuneupMachine m;
+    Tools tools(m);
+    m.tuneup->schemeStatus = 120;
+    Engine e(m, L"", CatalogueText({{L"SystemSpeedup", {{L"powercfgOld", {}}}}}));
+    TOptItem& item = *e.helper.Find(L"powercfgOld");
+    EXPECT_FALSE(e.helper.Optimize(item, false).ok);
+    EXPECT_TRUE(tools.lines.empty());
+    m.tuneup->schemeStatus = 0;
+    EXPECT_TRUE(e.helper.Optimize(item, true).ok);   // back to Balanced
+  }
   // A plan named by a damaged journal never reaches the command line.
   TuneupMachine m;
   Tools tools(m);
