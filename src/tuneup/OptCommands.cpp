@@ -20,6 +20,8 @@ namespace {
 constexpr wchar_t kPowerKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Power";
 constexpr wchar_t kMarkerKey[] = L"SOFTWARE\\Orvane";
 constexpr wchar_t kInterfacesKey[] = L"SYSTEM\\CurrentControlSet\\services\\Tcpip\\Parameters\\Interfaces\\";
+constexpr const wchar_t* kInterfaceValues[] = {L"IPAddress", L"DefaultGateway", L"SubnetMask", L"EnableDHCP",
+                                                L"NameServer"};
 constexpr wchar_t kIdeChannels[] = L"SYSTEM\\CurrentControlSet\\Enum\\PCIIDE\\IDEChannel";
 
 std::wstring Quoted(std::wstring_view path) { return L"\"" + std::wstring(path) + L"\""; }
@@ -213,10 +215,20 @@ std::vector<TJournalValue> StaticIPValues() {
   std::vector<TAdapterAnswer> adapters;
   if (QualifyingAdapters(adapters))
     for (const TAdapterAnswer& a : adapters)
-      for (const wchar_t* name : {L"IPAddress", L"DefaultGateway", L"SubnetMask", L"EnableDHCP", L"NameServer"})
+      for (const wchar_t* name : kInterfaceValues)
         out.push_back(TOptJournal::Capture(HKEY_LOCAL_MACHINE_, kInterfacesKey + a.name, name));
   out.push_back(TOptJournal::Capture(HKEY_LOCAL_MACHINE_, kMarkerKey, L"IPSetted"));
   return out;
+}
+
+bool IsStaticIPValue(const TJournalValue& v) {
+  if (v.root != HKEY_LOCAL_MACHINE_) return false;
+  if (IEquals(v.key, kMarkerKey)) return IEquals(v.name, L"IPSetted");
+  const std::wstring_view prefix = kInterfacesKey;
+  if (!IStartsWith(v.key, prefix) || !IsGuidText(std::wstring_view(v.key).substr(prefix.size()))) return false;
+  for (const wchar_t* name : kInterfaceValues)
+    if (IEquals(v.name, name)) return true;
+  return false;
 }
 
 TOptResult SetStaticIP() {

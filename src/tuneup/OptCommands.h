@@ -37,6 +37,8 @@ bool WriteStickyFlags(std::uint32_t flags);
 
 // Static addresses for the wired DHCP adapters; the values it will write, for the journal.
 std::vector<TJournalValue> StaticIPValues();
+// One of the values the static address writes (an interface's addresses, or the marker).
+bool IsStaticIPValue(const TJournalValue& v);
 TOptResult SetStaticIP();
 
 // Items built in code (null when not offered on this machine).

@@ -226,8 +226,17 @@ TOptResult TOptSettingsHelper::JournalBefore(const TOptItem& item, const std::ws
 
 TOptResult TOptSettingsHelper::RestoreFromJournal(const TOptItem& item, const TJournalEntry& e) {
   TOptResult r;
-  for (const TJournalValue& v : e.values)
-    if (!TOptJournal::Put(v)) r.Fail(v.key + L"\\" + v.name + L": cannot be restored");
+  // The journal lies in the user's data folder; a revert runs with the
+  // program's rights, so it writes only the values this item changes.
+  auto permitted = [&](const TJournalValue& v) {
+    for (const TRegItem& row : item.RegItem)
+      if (row.RootKey == v.root && IEquals(row.Key, v.key) && IEquals(row.Value, v.name)) return true;
+    return item.TranName == L"StaticIP" && IsStaticIPValue(v);
+  };
+  for (const TJournalValue& v : e.values) {
+    if (!permitted(v)) r.Fail(v.key + L"\\" + v.name + L": not a value of this item, left alone");
+    else if (!TOptJournal::Put(v)) r.Fail(v.key + L"\\" + v.name + L": cannot be restored");
+  }
   if (r.ok && !fJournal.Remove(JournalId(item))) r.Fail(L"the undo journal cannot be updated");
   return r;
 }

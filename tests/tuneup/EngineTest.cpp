@@ -253,3 +253,20 @@ TEST(TuneupEngineJournal, DamagedJournalFallsBackToDefaults) {
   ASSERT_TRUE(e.helper.Optimize(e[L"Number"], true).ok);
   EXPECT_EQ(m.Text(HKEY_CURRENT_USER_, kKey, L"Dw"), L"2");
 }
+
+TEST(TuneupEngineJournal, RevertWritesOnlyTheItemsOwnValues) {
+  // A journal edited to name another value: the revert leaves that value alone.
+  TuneupMachine m(std::wstring(kRegKey) + L"\"Dw\"=dword:00000026\n");
+  m.temp.WriteText(L"j.ini",
+                   L"[Number]\r\nValues=2\r\n"
+                   L"Root0=HKEY_LOCAL_MACHINE\r\nKey0=SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
+                   L"Name0=Evil\r\nPresent0=1\r\nType0=1\r\nData0=41,00,00,00\r\n"
+                   L"Root1=HKEY_CURRENT_USER\r\nKey1=Software\\Tune\r\nName1=Dw\r\nPresent1=1\r\nType1=4\r\n"
+                   L"Data1=07,00,00,00\r\n",
+                   TextEncoding::Utf8);
+  Engine e(m, kRows, m.temp / L"j.ini");
+  const TOptResult r = e.helper.Optimize(e[L"Number"], true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", L"Evil"));
+  EXPECT_EQ(m.Text(HKEY_CURRENT_USER_, kKey, L"Dw"), L"7");   // the item's own value is restored
+}
