@@ -61,6 +61,7 @@ TEST(TuneupEngineSearch, EachRowTypeDetected) {
       {L"Number", L"\"Dw\"=dword:00000026", true},
       {L"Number", L"\"Dw\"=dword:00000002", false},
       {L"Number", L"\"Dw\"=\"38\"", false},                 // the text form does not count
+      {L"Text", L"\"Sz\"=hex(1):79", false},                  // half a character, no terminator
       {L"Number", L"\"Dw\"=hex(b):26,00,00,00,00,00,00,00", false},  // passes as a DWORD, but reads as 0
       {L"Bytes", L"\"Bin\"=hex:00,00,00,00", true},
       {L"Bytes", L"\"Bin\"=hex:1e,00,00,00", false},
