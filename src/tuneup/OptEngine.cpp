@@ -295,16 +295,13 @@ TOptResult TOptSettingsHelper::Optimize(TOptItem& item, bool restore) {
   }
 
   if (restore && journal) {
-    // Exact undo: the user's own values, and the sticky-keys flags as they were.
-    TOptResult r;
-    if (name == L"StickyKeys" && !journal->state.empty()) {
-      std::int64_t flags = 0;
-      if (TryParseInteger(journal->state, flags) && !WriteStickyFlags(static_cast<std::uint32_t>(flags)))
-        r.Fail(L"the sticky-keys setting cannot be written");
-    }
-    TOptResult rows = RestoreFromJournal(item, *journal);
-    if (!rows.ok) r.Fail(rows.error);
-    return r;
+    // Exact undo: the sticky-keys flags as they were (where the system
+    // refuses them, the recorded registry value below carries the same
+    // setting, as it did on apply), and the user's own values.
+    std::int64_t flags = 0;
+    if (name == L"StickyKeys" && TryParseInteger(journal->state, flags))
+      WriteStickyFlags(static_cast<std::uint32_t>(flags));
+    return RestoreFromJournal(item, *journal);
   }
 
   TOptResult r;

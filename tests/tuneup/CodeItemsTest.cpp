@@ -231,7 +231,17 @@ TEST(TuneupStickyKeys, HotkeyFlagThroughTheSystemOrTheRows) {
     ASSERT_TRUE(e.helper.Optimize(item, true).ok);
     EXPECT_EQ(m.tuneup->stickyFlags, 510u);   // as recorded before the apply
   }
-  // Where the system refuses the setting, the registry row stands in.
+  // Where the system refuses the setting, the registry row stands in, both ways.
+  {
+    TuneupMachine m(L"[HKEY_CURRENT_USER\\Control Panel\\Accessibility\\StickyKeys]\n\"Flags\"=\"510\"\n");
+    m.tuneup->stickyWritable = false;   // as under Wine (1439)
+    Engine e(m, m.temp / L"j.ini");
+    TOptItem& item = *e.helper.Find(L"StickyKeys");
+    ASSERT_TRUE(e.helper.Optimize(item, false).ok);
+    EXPECT_EQ(m.Text(HKEY_CURRENT_USER_, L"Control Panel\\Accessibility\\StickyKeys", L"Flags"), L"506");
+    ASSERT_TRUE(e.helper.Optimize(item, true).ok);
+    EXPECT_EQ(m.Text(HKEY_CURRENT_USER_, L"Control Panel\\Accessibility\\StickyKeys", L"Flags"), L"510");
+  }
   TuneupMachine m;
   m.tuneup->stickyReadable = false;
   Engine e(m);
