@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/Folders.h"
 #include "shell/IniFile.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
@@ -72,6 +73,36 @@ TEST_F(Win32Tuneup, UndecidedWhereWineDoesNotAnswer) {
   const TOptResult r = engine.Optimize(*power, false);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find(L"120"), std::wstring::npos);
+}
+
+TEST_F(Win32Tuneup, ToolsWineLacksMakeTheirItemsFail) {
+  if (!UnderWine()) GTEST_SKIP() << "Wine has neither bcdedit.exe nor powercfg.exe";
+  TMemIniFile ini;
+  ini.SetText(L"[Root]\nCount=1\n[Root0]\nName=SystemStable\nCount=3\n"
+              L"[SystemStable0]\nTranName=DEP\nOS=[osAll]\n"
+              L"[SystemStable1]\nTranName=PUA\nOS=[osAll]\n"
+              L"[SystemStable2]\nTranName=DisableHibernate\nOS=[osAll]\n"
+              L"Key0=SOFTWARE\\HivewardenTuneupTest\nValue0=HiberbootEnabled\nData0=0\nDefault0=[1]\nKeyType0=2\n");
+  TOptSettingsHelper engine(ini);
+  // Wine's PowerShell answers no protection state: the item is not offered.
+  EXPECT_EQ(engine.Find(L"PUA"), nullptr);
+  engine.SearchUnOptimizedItems();
+  POptItem dep = engine.Find(L"DEP");
+  ASSERT_NE(dep, nullptr);
+  EXPECT_FALSE(dep->Optimized);   // no answer from the boot configuration
+  const TOptResult d = engine.Optimize(*dep, false);
+  EXPECT_FALSE(d.ok);
+  EXPECT_NE(d.error.find(L"bcdedit.exe"), std::wstring::npos) << std::string(d.error.begin(), d.error.end());
+  POptItem hib = engine.Find(L"DisableHibernate");
+  ASSERT_NE(hib, nullptr);
+  const TOptResult h = engine.Optimize(*hib, true);
+  EXPECT_FALSE(h.ok);
+  EXPECT_NE(h.error.find(L"powercfg.exe"), std::wstring::npos) << std::string(h.error.begin(), h.error.end());
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\HivewardenTuneupTest");
+  // The probes' scratch files do not stay behind.
+  const std::wstring temp = GetTempFolder();
+  EXPECT_EQ(GetFileAttributesW((temp + L"orvapua.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((temp + L"orvabedemum.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(Win32Tuneup, CatalogueResourceIsTheEmbeddedText) {
