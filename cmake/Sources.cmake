@@ -19,6 +19,7 @@ add_library(hwcore STATIC ${HW_CORE_SOURCES})
 target_include_directories(hwcore PUBLIC "${CMAKE_SOURCE_DIR}/src")
 find_package(Threads REQUIRED)
 target_link_libraries(hwcore PUBLIC Threads::Threads)
+include(cmake/Catalogue.cmake)
 
 if(WIN32)
   add_library(hwwin32 STATIC ${HW_WIN32_SOURCES})
