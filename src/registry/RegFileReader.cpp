@@ -96,10 +96,11 @@ bool IsStringType(std::uint32_t type) {
 }
 
 // The system editor stores string data with a terminating NUL when the
-// file's bytes lack one.
+// file's bytes lack one. Data of an odd size holds no whole last character
+// to terminate and is kept byte for byte.
 void TerminateString(std::vector<std::uint8_t>& bytes) {
   const std::size_t n = bytes.size();
-  if (n >= 2 && n % 2 == 0 && bytes[n - 2] == 0 && bytes[n - 1] == 0) return;
+  if (n % 2 != 0 || (n >= 2 && bytes[n - 2] == 0 && bytes[n - 1] == 0)) return;
   bytes.push_back(0);
   bytes.push_back(0);
 }

@@ -191,6 +191,7 @@ TEST(RegFileReader, AgreesWithTheSystemEditor) {
       {"hex(2) without its NUL gains one", L"\"x\"=hex(2):41,00\n", {L"x=2:41,00,00,00"}},
       {"hex(7) without its NUL gains one", L"\"x\"=hex(7):41,00,00,00,42,00\n", {L"x=7:41,00,00,00,42,00,00,00"}},
       {"empty string data gains a NUL", L"\"x\"=hex(1):\n", {L"x=1:00,00"}},
+      {"string data of an odd size is kept as it is", L"\"x\"=hex(1):79\n", {L"x=1:79"}},
       {"terminated string data stays as it is", L"\"x\"=hex(2):41,00,00,00\n", {L"x=2:41,00,00,00"}},
       {"binary data gains nothing", L"\"x\"=hex:41,00\n", {L"x=3:41,00"}},
       {"\\0 in a string is invalid", L"\"x\"=\"\\0\"\n\"y\"=\"\\\\0\"\n", {L"y=1:5c,00,30,00,00,00"}},

@@ -167,7 +167,7 @@ TEST(RegFileWriter, WhatItWritesReadsBackIdentically) {
     // String data without its NUL gains one on import, as the system editor stores it.
     std::vector<std::uint8_t> expected = v.data;
     const std::size_t n = expected.size();
-    if (v.type == regtype::Sz && !(n >= 2 && n % 2 == 0 && expected[n - 2] == 0 && expected[n - 1] == 0))
+    if (v.type == regtype::Sz && n % 2 == 0 && !(n >= 2 && expected[n - 2] == 0 && expected[n - 1] == 0))
       expected.insert(expected.end(), {0, 0});
     EXPECT_EQ(data, expected) << Narrow(v.name);
   }
