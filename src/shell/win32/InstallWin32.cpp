@@ -7,6 +7,7 @@
 #include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
 #include "scanner/win32/Win32ShellItems.h"
+#include "schedule/win32/Win32TaskScheduler.h"
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
 #include "shell/win32/Win32System.h"
@@ -18,6 +19,7 @@ void InstallWin32Adapters() {
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
   SetShellItems(std::make_shared<Win32ShellItems>());
+  SetTaskScheduler(std::make_shared<Win32TaskScheduler>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());

@@ -1,0 +1,255 @@
+#include "schedule/win32/Win32TaskScheduler.h"
+
+#include <windows.h>
+#include <oleauto.h>
+#include <taskschd.h>
+
+namespace hw {
+namespace {
+
+// A BSTR for the length of one call.
+class Bstr {
+ public:
+  explicit Bstr(std::wstring_view s) : f(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {}
+  ~Bstr() { SysFreeString(f); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  operator BSTR() const { return f; }
+
+ private:
+  BSTR f;
+};
+
+template <class T>
+struct Ref {
+  T* p = nullptr;
+  ~Ref() {
+    if (p) p->Release();
+  }
+  T** operator&() { return &p; }
+  T* operator->() const { return p; }
+  explicit operator bool() const { return p != nullptr; }
+};
+
+VARIANT EmptyVariant() {
+  VARIANT v;
+  VariantInit(&v);
+  return v;
+}
+
+VARIANT TextVariant(BSTR s) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = s;
+  return v;
+}
+
+// The trigger's type-specific fields; false when a setter fails.
+bool FillTrigger(ITrigger* trigger, const TaskDefinition2& def) {
+  if (FAILED(trigger->put_Id(Bstr(def.triggerId))) || FAILED(trigger->put_StartBoundary(Bstr(def.startBoundary))) ||
+      FAILED(trigger->put_Enabled(def.triggerEnabled ? VARIANT_TRUE : VARIANT_FALSE)))
+    return false;
+  switch (def.triggerType) {
+    case TASK_TRIGGER_DAILY: {
+      Ref<IDailyTrigger> daily;
+      if (FAILED(trigger->QueryInterface(IID_IDailyTrigger, reinterpret_cast<void**>(&daily)))) return false;
+      if (FAILED(daily->put_DaysInterval(static_cast<short>(def.daysInterval)))) return false;
+      Ref<IRepetitionPattern> rep;
+      if (SUCCEEDED(daily->get_Repetition(&rep)) && rep) rep->put_Interval(Bstr(def.repetitionInterval));
+      return true;
+    }
+    case TASK_TRIGGER_WEEKLY: {
+      Ref<IWeeklyTrigger> weekly;
+      if (FAILED(trigger->QueryInterface(IID_IWeeklyTrigger, reinterpret_cast<void**>(&weekly)))) return false;
+      return SUCCEEDED(weekly->put_DaysOfWeek(static_cast<short>(def.daysOfWeek)));
+    }
+    case TASK_TRIGGER_MONTHLY: {
+      Ref<IMonthlyTrigger> monthly;
+      if (FAILED(trigger->QueryInterface(IID_IMonthlyTrigger, reinterpret_cast<void**>(&monthly)))) return false;
+      return SUCCEEDED(monthly->put_DaysOfMonth(static_cast<long>(def.daysOfMonth)));
+    }
+    default: return true;   // idle and logon take nothing more
+  }
+}
+
+bool FillDefinition(ITaskDefinition* task, const TaskDefinition2& def) {
+  Ref<IRegistrationInfo> info;
+  if (FAILED(task->get_RegistrationInfo(&info)) || !info) return false;
+  if (FAILED(info->put_Author(Bstr(def.author))) || FAILED(info->put_Description(Bstr(def.description))))
+    return false;
+
+  Ref<IPrincipal> principal;
+  if (SUCCEEDED(task->get_Principal(&principal)) && principal)
+    principal->put_RunLevel(def.runLevelHighest ? TASK_RUNLEVEL_HIGHEST : TASK_RUNLEVEL_LUA);
+
+  Ref<ITaskSettings> settings;
+  if (FAILED(task->get_Settings(&settings)) || !settings) return false;
+  auto b = [](bool v) { return v ? VARIANT_TRUE : VARIANT_FALSE; };
+  settings->put_AllowDemandStart(b(def.allowDemandStart));
+  settings->put_Enabled(b(def.enabled));
+  settings->put_Hidden(b(def.hidden));
+  settings->put_StartWhenAvailable(b(def.startWhenAvailable));
+  settings->put_DisallowStartIfOnBatteries(b(def.disallowStartIfOnBatteries));
+  settings->put_StopIfGoingOnBatteries(b(def.stopIfGoingOnBatteries));
+  settings->put_AllowHardTerminate(b(def.allowHardTerminate));
+  settings->put_ExecutionTimeLimit(Bstr(def.executionTimeLimit));
+
+  Ref<IActionCollection> actions;
+  Ref<IAction> action;
+  Ref<IExecAction> exec;
+  if (FAILED(task->get_Actions(&actions)) || !actions || FAILED(actions->Create(TASK_ACTION_EXEC, &action)) ||
+      !action || FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(&exec))))
+    return false;
+  if (FAILED(exec->put_Path(Bstr(def.path))) || FAILED(exec->put_WorkingDirectory(Bstr(def.workingDirectory))) ||
+      FAILED(exec->put_Arguments(Bstr(def.arguments))))
+    return false;
+
+  Ref<ITriggerCollection> triggers;
+  Ref<ITrigger> trigger;
+  if (FAILED(task->get_Triggers(&triggers)) || !triggers ||
+      FAILED(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(def.triggerType), &trigger)) || !trigger)
+    return false;
+  return FillTrigger(trigger.p, def);
+}
+
+TaskTime FromSystemTime(const SYSTEMTIME& st) {
+  return TaskTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+}
+
+}  // namespace
+
+Win32TaskScheduler::~Win32TaskScheduler() {
+  if (fRoot) fRoot->Release();
+  if (fService) fService->Release();
+  if (fJobs) fJobs->Release();
+}
+
+std::uint32_t Win32TaskScheduler::EnsureService() {
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!manager) return GetLastError();
+  std::uint32_t result = 0;
+  SC_HANDLE service = OpenServiceW(manager, L"Schedule", SERVICE_START | SERVICE_QUERY_STATUS);
+  if (!service) {
+    result = GetLastError();
+  } else {
+    SERVICE_STATUS status{};
+    if (!QueryServiceStatus(service, &status)) result = GetLastError();
+    else if (status.dwCurrentState != SERVICE_RUNNING && !StartServiceW(service, 0, nullptr)) result = GetLastError();
+    CloseServiceHandle(service);
+  }
+  CloseServiceHandle(manager);
+  return result;
+}
+
+bool Win32TaskScheduler::Connect() {
+  if (fService && fRoot) return true;
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);   // an apartment already chosen keeps its model
+  ITaskService* service = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                              reinterpret_cast<void**>(&service))))
+    return false;
+  ITaskFolder* root = nullptr;
+  if (FAILED(service->Connect(EmptyVariant(), EmptyVariant(), EmptyVariant(), EmptyVariant())) ||
+      FAILED(service->GetFolder(Bstr(L"\\"), &root)) || !root) {
+    service->Release();
+    return false;
+  }
+  fService = service;
+  fRoot = root;
+  return true;
+}
+
+ITaskFolder* Win32TaskScheduler::OpenFolder(std::wstring_view folder, bool create) {
+  if (!fService || !fRoot) return nullptr;
+  if (folder.empty() || folder == L"\\") {
+    fRoot->AddRef();
+    return fRoot;
+  }
+  ITaskFolder* f = nullptr;
+  if (SUCCEEDED(fService->GetFolder(Bstr(folder), &f)) && f) return f;
+  if (!create) return nullptr;
+  if (FAILED(fRoot->CreateFolder(Bstr(folder), EmptyVariant(), &f))) return nullptr;
+  return f;
+}
+
+bool Win32TaskScheduler::TaskNames(std::wstring_view folder, std::vector<std::wstring>& names) {
+  names.clear();
+  Ref<ITaskFolder> f;
+  f.p = OpenFolder(folder, false);
+  if (!f) return false;
+  Ref<IRegisteredTaskCollection> tasks;
+  if (FAILED(f->GetTasks(TASK_ENUM_HIDDEN, &tasks)) || !tasks) return false;
+  LONG count = 0;
+  if (FAILED(tasks->get_Count(&count))) return false;
+  for (LONG i = 1; i <= count; ++i) {   // the collection counts from 1
+    VARIANT index;
+    VariantInit(&index);
+    index.vt = VT_I4;
+    index.lVal = i;
+    Ref<IRegisteredTask> task;
+    if (FAILED(tasks->get_Item(index, &task)) || !task) continue;
+    BSTR name = nullptr;
+    if (SUCCEEDED(task->get_Name(&name)) && name) names.emplace_back(name, SysStringLen(name));
+    SysFreeString(name);
+  }
+  return true;
+}
+
+bool Win32TaskScheduler::DeleteTask(std::wstring_view folder, std::wstring_view name) {
+  Ref<ITaskFolder> f;
+  f.p = OpenFolder(folder, false);
+  return f && SUCCEEDED(f->DeleteTask(Bstr(name), 0));
+}
+
+bool Win32TaskScheduler::RegisterTask(std::wstring_view folder, std::wstring_view name, const TaskDefinition2& def) {
+  if (!fService) return false;
+  Ref<ITaskDefinition> task;
+  if (FAILED(fService->NewTask(0, &task)) || !task || !FillDefinition(task.p, def)) return false;
+  Ref<ITaskFolder> f;
+  f.p = OpenFolder(folder, true);
+  if (!f) return false;
+  Bstr empty(L"");
+  Ref<IRegisteredTask> registered;
+  const HRESULT hr = f->RegisterTaskDefinition(Bstr(name), task.p, TASK_CREATE_OR_UPDATE, EmptyVariant(),
+                                               EmptyVariant(), TASK_LOGON_INTERACTIVE_TOKEN, TextVariant(empty),
+                                               &registered);
+  return SUCCEEDED(hr) && registered;
+}
+
+bool Win32TaskScheduler::TaskRunInfo(std::wstring_view name, int& firstTriggerType, bool& hasNextRun,
+                                     TaskTime& nextRun) {
+  firstTriggerType = 0;
+  hasNextRun = false;
+  if (!fRoot) return false;
+  Ref<IRegisteredTask> task;
+  if (FAILED(fRoot->GetTask(Bstr(name), &task)) || !task) return false;
+  Ref<ITaskDefinition> def;
+  Ref<ITriggerCollection> triggers;
+  Ref<ITrigger> first;
+  LONG count = 0;
+  if (SUCCEEDED(task->get_Definition(&def)) && def && SUCCEEDED(def->get_Triggers(&triggers)) && triggers &&
+      SUCCEEDED(triggers->get_Count(&count)) && count > 0 && SUCCEEDED(triggers->get_Item(1, &first)) && first) {
+    TASK_TRIGGER_TYPE2 type{};
+    if (SUCCEEDED(first->get_Type(&type))) firstTriggerType = type;
+  }
+  DATE when = 0;
+  SYSTEMTIME st{};
+  if (SUCCEEDED(task->get_NextRunTime(&when)) && when != 0 && VariantTimeToSystemTime(when, &st)) {
+    hasNextRun = true;
+    nextRun = FromSystemTime(st);
+  }
+  return true;
+}
+
+std::wstring Win32TaskScheduler::ShortDate(const TaskTime& t) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(t.year);
+  st.wMonth = static_cast<WORD>(t.month);
+  st.wDay = static_cast<WORD>(t.day);
+  wchar_t buf[128];
+  if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, 128)) return {};
+  return buf;
+}
+
+}  // namespace hw
