@@ -91,7 +91,16 @@ bool Win32TaskScheduler::JobExists(std::wstring_view name) {
 
 bool Win32TaskScheduler::DeleteJob(std::wstring_view name) {
   ITaskScheduler* jobs = Jobs();
-  return jobs && SUCCEEDED(jobs->Delete(std::wstring(name).c_str()));
+  if (!jobs) return false;
+  const std::wstring n(name);
+  // The scheduler service reads a work item just saved; until it has, the
+  // file is shared and cannot be deleted.
+  for (int attempt = 0;; ++attempt) {
+    const HRESULT hr = jobs->Delete(n.c_str());
+    if (SUCCEEDED(hr)) return true;
+    if (hr != HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) || attempt == 30) return false;
+    Sleep(100);
+  }
 }
 
 int Win32TaskScheduler::CreateJob(const JobWorkItem& item) {

@@ -4,6 +4,19 @@
 #include <oleauto.h>
 #include <taskschd.h>
 
+// The weekly and monthly triggers' own properties, which MinGW's header
+// leaves out (the first methods after ITrigger's, in vtable order).
+struct IWeeklyTriggerDays : ITrigger {
+  virtual HRESULT STDMETHODCALLTYPE get_DaysOfWeek(short* days) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_DaysOfWeek(short days) = 0;
+};
+struct IMonthlyTriggerDays : ITrigger {
+  virtual HRESULT STDMETHODCALLTYPE get_DaysOfMonth(long* days) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_DaysOfMonth(long days) = 0;
+};
+static const IID kIidWeeklyTrigger = {0x5038fc98, 0x82ff, 0x436d, {0x87, 0x28, 0xa5, 0x12, 0xa5, 0x7c, 0x9d, 0xc1}};
+static const IID kIidMonthlyTrigger = {0x97c45ef1, 0x6b02, 0x4a1a, {0x9c, 0x0e, 0x1e, 0xbf, 0xba, 0x15, 0x00, 0xac}};
+
 namespace hw {
 namespace {
 
@@ -47,7 +60,8 @@ VARIANT TextVariant(BSTR s) {
 
 // The trigger's type-specific fields; false when a setter fails.
 bool FillTrigger(ITrigger* trigger, const TaskDefinition2& def) {
-  if (FAILED(trigger->put_Id(Bstr(def.triggerId))) || FAILED(trigger->put_StartBoundary(Bstr(def.startBoundary))) ||
+  trigger->put_Id(Bstr(def.triggerId));   // a label only; some versions lack it
+  if (FAILED(trigger->put_StartBoundary(Bstr(def.startBoundary))) ||
       FAILED(trigger->put_Enabled(def.triggerEnabled ? VARIANT_TRUE : VARIANT_FALSE)))
     return false;
   switch (def.triggerType) {
@@ -60,16 +74,17 @@ bool FillTrigger(ITrigger* trigger, const TaskDefinition2& def) {
       return true;
     }
     case TASK_TRIGGER_WEEKLY: {
-      Ref<IWeeklyTrigger> weekly;
-      if (FAILED(trigger->QueryInterface(IID_IWeeklyTrigger, reinterpret_cast<void**>(&weekly)))) return false;
+      Ref<IWeeklyTriggerDays> weekly;
+      if (FAILED(trigger->QueryInterface(kIidWeeklyTrigger, reinterpret_cast<void**>(&weekly)))) return false;
       return SUCCEEDED(weekly->put_DaysOfWeek(static_cast<short>(def.daysOfWeek)));
     }
     case TASK_TRIGGER_MONTHLY: {
-      Ref<IMonthlyTrigger> monthly;
-      if (FAILED(trigger->QueryInterface(IID_IMonthlyTrigger, reinterpret_cast<void**>(&monthly)))) return false;
+      Ref<IMonthlyTriggerDays> monthly;
+      if (FAILED(trigger->QueryInterface(kIidMonthlyTrigger, reinterpret_cast<void**>(&monthly)))) return false;
       return SUCCEEDED(monthly->put_DaysOfMonth(static_cast<long>(def.daysOfMonth)));
     }
-    default: return true;   // idle and logon take nothing more
+    default:
+      return true;   // idle and logon take nothing more
   }
 }
 
@@ -122,7 +137,7 @@ TaskTime FromSystemTime(const SYSTEMTIME& st) {
 Win32TaskScheduler::~Win32TaskScheduler() {
   if (fRoot) fRoot->Release();
   if (fService) fService->Release();
-  if (fJobs) fJobs->Release();
+  if (fJobs) reinterpret_cast<IUnknown*>(fJobs)->Release();
 }
 
 std::uint32_t Win32TaskScheduler::EnsureService() {
@@ -180,18 +195,37 @@ bool Win32TaskScheduler::TaskNames(std::wstring_view folder, std::vector<std::ws
   if (!f) return false;
   Ref<IRegisteredTaskCollection> tasks;
   if (FAILED(f->GetTasks(TASK_ENUM_HIDDEN, &tasks)) || !tasks) return false;
-  LONG count = 0;
-  if (FAILED(tasks->get_Count(&count))) return false;
-  for (LONG i = 1; i <= count; ++i) {   // the collection counts from 1
-    VARIANT index;
-    VariantInit(&index);
-    index.vt = VT_I4;
-    index.lVal = i;
-    Ref<IRegisteredTask> task;
-    if (FAILED(tasks->get_Item(index, &task)) || !task) continue;
+  auto add = [&names](IRegisteredTask* task) {
     BSTR name = nullptr;
     if (SUCCEEDED(task->get_Name(&name)) && name) names.emplace_back(name, SysStringLen(name));
     SysFreeString(name);
+  };
+  LONG count = 0;
+  if (SUCCEEDED(tasks->get_Count(&count))) {
+    for (LONG i = 1; i <= count; ++i) {   // the collection counts from 1
+      VARIANT index;
+      VariantInit(&index);
+      index.vt = VT_I4;
+      index.lVal = i;
+      Ref<IRegisteredTask> task;
+      if (SUCCEEDED(tasks->get_Item(index, &task)) && task) add(task.p);
+    }
+    return true;
+  }
+  // Some versions count nothing; their enumerator still walks the tasks.
+  Ref<IUnknown> unknown;
+  Ref<IEnumVARIANT> items;
+  if (FAILED(tasks->get__NewEnum(&unknown)) || !unknown ||
+      FAILED(unknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items))) || !items)
+    return false;
+  VARIANT v;
+  VariantInit(&v);
+  while (items->Next(1, &v, nullptr) == S_OK) {
+    Ref<IRegisteredTask> task;
+    if ((v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal &&
+        SUCCEEDED(v.punkVal->QueryInterface(IID_IRegisteredTask, reinterpret_cast<void**>(&task))) && task)
+      add(task.p);
+    VariantClear(&v);
   }
   return true;
 }
@@ -199,7 +233,15 @@ bool Win32TaskScheduler::TaskNames(std::wstring_view folder, std::vector<std::ws
 bool Win32TaskScheduler::DeleteTask(std::wstring_view folder, std::wstring_view name) {
   Ref<ITaskFolder> f;
   f.p = OpenFolder(folder, false);
-  return f && SUCCEEDED(f->DeleteTask(Bstr(name), 0));
+  if (!f) return false;
+  // As with work items, the service may still be reading a task just
+  // registered; its file cannot be deleted until then.
+  for (int attempt = 0;; ++attempt) {
+    const HRESULT hr = f->DeleteTask(Bstr(name), 0);
+    if (SUCCEEDED(hr)) return true;
+    if (hr != HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) || attempt == 30) return false;
+    Sleep(100);
+  }
 }
 
 bool Win32TaskScheduler::RegisterTask(std::wstring_view folder, std::wstring_view name, const TaskDefinition2& def) {
