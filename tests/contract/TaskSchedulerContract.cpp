@@ -35,6 +35,7 @@ JobTrigger Today(int type, int hour, int minute) {
 }
 
 TEST_P(TaskSchedulerContract, WorkItemRoundTripReplaceAndDelete) {
+  ASSERT_EQ(port->EnsureService(), 0u);   // work items need the running service
   port->DeleteJob(kJob);
   JobTrigger weekly = Today(kJobTriggerWeekly, 14, 30);
   weekly.weeksInterval = 1;
@@ -72,6 +73,7 @@ TEST_P(TaskSchedulerContract, WorkItemRoundTripReplaceAndDelete) {
 }
 
 TEST_P(TaskSchedulerContract, EventTriggerHasNoNextRun) {
+  ASSERT_EQ(port->EnsureService(), 0u);
   port->DeleteJob(kJob);
   for (int type : {kJobTriggerAtLogon, kJobTriggerOnIdle}) {
     ASSERT_EQ(port->CreateJob(Item(Today(type, 3, 4))), 0);
@@ -84,6 +86,7 @@ TEST_P(TaskSchedulerContract, EventTriggerHasNoNextRun) {
 }
 
 TEST_P(TaskSchedulerContract, TaskServiceRegistersListsAndDeletes) {
+  ASSERT_EQ(port->EnsureService(), 0u);
   ASSERT_TRUE(port->Connect());
   port->DeleteTask(L"\\", kTask);
   TaskDefinition2 def = MakeTaskDefinition(L"Create by Hivewarden.", L"C:\\Hw\\hivewarden.exe", L"Brennic Ltd.",
@@ -94,7 +97,9 @@ TEST_P(TaskSchedulerContract, TaskServiceRegistersListsAndDeletes) {
   // Wine 8 registers and deletes but cannot list a folder's tasks.
   std::vector<std::wstring> names;
   const bool listed = port->TaskNames(L"\\", names);
-  if (listed) EXPECT_EQ(std::count(names.begin(), names.end(), std::wstring(kTask)), 1);
+  if (listed) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::wstring(kTask)), 1);
+  }
   EXPECT_TRUE(port->DeleteTask(L"\\", kTask));
   EXPECT_FALSE(port->DeleteTask(L"\\", kTask));
   if (listed) {

@@ -149,8 +149,17 @@ std::uint32_t Win32TaskScheduler::EnsureService() {
     result = GetLastError();
   } else {
     SERVICE_STATUS status{};
-    if (!QueryServiceStatus(service, &status)) result = GetLastError();
-    else if (status.dwCurrentState != SERVICE_RUNNING && !StartServiceW(service, 0, nullptr)) result = GetLastError();
+    if (!QueryServiceStatus(service, &status)) {
+      result = GetLastError();
+    } else if (status.dwCurrentState != SERVICE_RUNNING) {
+      // A service host that loads slowly misses the manager's start time-out
+      // (1053) and is stopped again; a second start usually finds it quicker.
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        result = StartServiceW(service, 0, nullptr) ? 0 : GetLastError();
+        if (result == ERROR_SERVICE_ALREADY_RUNNING) result = 0;
+        if (result != ERROR_SERVICE_REQUEST_TIMEOUT) break;
+      }
+    }
     CloseServiceHandle(service);
   }
   CloseServiceHandle(manager);
