@@ -3,20 +3,11 @@
 #include <mstask.h>
 
 #include "schedule/win32/Win32TaskScheduler.h"
+#include "schedule/win32/ComRef.h"
 
 namespace hw {
 namespace {
 
-template <class T>
-struct Ref {
-  T* p = nullptr;
-  ~Ref() {
-    if (p) p->Release();
-  }
-  T* operator->() const { return p; }
-  explicit operator bool() const { return p != nullptr; }
-  IUnknown** Out() { return reinterpret_cast<IUnknown**>(&p); }
-};
 
 TASK_TRIGGER ToTaskTrigger(const JobTrigger& t) {
   TASK_TRIGGER out{};
@@ -85,7 +76,7 @@ ITaskScheduler* Win32TaskScheduler::Jobs() {
 bool Win32TaskScheduler::JobExists(std::wstring_view name) {
   ITaskScheduler* jobs = Jobs();
   if (!jobs) return false;
-  Ref<ITask> task;
+  ComRef<ITask> task;
   return SUCCEEDED(jobs->Activate(std::wstring(name).c_str(), IID_ITask, task.Out())) && task;
 }
 
@@ -106,7 +97,7 @@ bool Win32TaskScheduler::DeleteJob(std::wstring_view name) {
 int Win32TaskScheduler::CreateJob(const JobWorkItem& item) {
   ITaskScheduler* jobs = Jobs();
   if (!jobs) return 1;
-  Ref<ITask> task;
+  ComRef<ITask> task;
   if (FAILED(jobs->NewWorkItem(item.name.c_str(), CLSID_CTask, IID_ITask, task.Out())) || !task) return 1;
   if (FAILED(task->SetApplicationName(item.application.c_str())) ||
       FAILED(task->SetParameters(item.parameters.c_str())) || FAILED(task->SetComment(item.comment.c_str())) ||
@@ -116,10 +107,10 @@ int Win32TaskScheduler::CreateJob(const JobWorkItem& item) {
   task->SetAccountInformation(item.account.c_str(), nullptr);
 
   WORD index = 0;
-  Ref<ITaskTrigger> trigger;
+  ComRef<ITaskTrigger> trigger;
   TASK_TRIGGER t = ToTaskTrigger(item.trigger);
   if (FAILED(task->CreateTrigger(&index, &trigger.p)) || !trigger || FAILED(trigger->SetTrigger(&t))) return 2;
-  Ref<IPersistFile> file;
+  ComRef<IPersistFile> file;
   if (FAILED(task->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))) || !file ||
       FAILED(file->Save(nullptr, TRUE)))
     return 2;
@@ -130,7 +121,7 @@ bool Win32TaskScheduler::ReadJob(std::wstring_view name, JobInfo& info) {
   info = JobInfo{};
   ITaskScheduler* jobs = Jobs();
   if (!jobs) return false;
-  Ref<ITask> task;
+  ComRef<ITask> task;
   if (FAILED(jobs->Activate(std::wstring(name).c_str(), IID_ITask, task.Out())) || !task) return false;
   LPWSTR s = nullptr;
   if (SUCCEEDED(task->GetApplicationName(&s))) info.application = Text(s);
@@ -139,7 +130,7 @@ bool Win32TaskScheduler::ReadJob(std::wstring_view name, JobInfo& info) {
   s = nullptr;
   if (SUCCEEDED(task->GetWorkingDirectory(&s))) info.workingDirectory = Text(s);
   WORD count = 0;
-  Ref<ITaskTrigger> trigger;
+  ComRef<ITaskTrigger> trigger;
   TASK_TRIGGER t{};
   t.cbTriggerSize = sizeof(t);
   if (SUCCEEDED(task->GetTriggerCount(&count)) && count > 0 && SUCCEEDED(task->GetTrigger(0, &trigger.p)) &&

@@ -1,4 +1,5 @@
 #include "schedule/win32/Win32TaskScheduler.h"
+#include "schedule/win32/ComRef.h"
 
 #include <windows.h>
 #include <oleauto.h>
@@ -33,16 +34,6 @@ class Bstr {
   BSTR f;
 };
 
-template <class T>
-struct Ref {
-  T* p = nullptr;
-  ~Ref() {
-    if (p) p->Release();
-  }
-  T** operator&() { return &p; }
-  T* operator->() const { return p; }
-  explicit operator bool() const { return p != nullptr; }
-};
 
 VARIANT EmptyVariant() {
   VARIANT v;
@@ -66,20 +57,20 @@ bool FillTrigger(ITrigger* trigger, const TaskDefinition2& def) {
     return false;
   switch (def.triggerType) {
     case TASK_TRIGGER_DAILY: {
-      Ref<IDailyTrigger> daily;
+      ComRef<IDailyTrigger> daily;
       if (FAILED(trigger->QueryInterface(IID_IDailyTrigger, reinterpret_cast<void**>(&daily)))) return false;
       if (FAILED(daily->put_DaysInterval(static_cast<short>(def.daysInterval)))) return false;
-      Ref<IRepetitionPattern> rep;
+      ComRef<IRepetitionPattern> rep;
       if (SUCCEEDED(daily->get_Repetition(&rep)) && rep) rep->put_Interval(Bstr(def.repetitionInterval));
       return true;
     }
     case TASK_TRIGGER_WEEKLY: {
-      Ref<IWeeklyTriggerDays> weekly;
+      ComRef<IWeeklyTriggerDays> weekly;
       if (FAILED(trigger->QueryInterface(kIidWeeklyTrigger, reinterpret_cast<void**>(&weekly)))) return false;
       return SUCCEEDED(weekly->put_DaysOfWeek(static_cast<short>(def.daysOfWeek)));
     }
     case TASK_TRIGGER_MONTHLY: {
-      Ref<IMonthlyTriggerDays> monthly;
+      ComRef<IMonthlyTriggerDays> monthly;
       if (FAILED(trigger->QueryInterface(kIidMonthlyTrigger, reinterpret_cast<void**>(&monthly)))) return false;
       return SUCCEEDED(monthly->put_DaysOfMonth(static_cast<long>(def.daysOfMonth)));
     }
@@ -89,16 +80,16 @@ bool FillTrigger(ITrigger* trigger, const TaskDefinition2& def) {
 }
 
 bool FillDefinition(ITaskDefinition* task, const TaskDefinition2& def) {
-  Ref<IRegistrationInfo> info;
+  ComRef<IRegistrationInfo> info;
   if (FAILED(task->get_RegistrationInfo(&info)) || !info) return false;
   if (FAILED(info->put_Author(Bstr(def.author))) || FAILED(info->put_Description(Bstr(def.description))))
     return false;
 
-  Ref<IPrincipal> principal;
+  ComRef<IPrincipal> principal;
   if (SUCCEEDED(task->get_Principal(&principal)) && principal)
     principal->put_RunLevel(def.runLevelHighest ? TASK_RUNLEVEL_HIGHEST : TASK_RUNLEVEL_LUA);
 
-  Ref<ITaskSettings> settings;
+  ComRef<ITaskSettings> settings;
   if (FAILED(task->get_Settings(&settings)) || !settings) return false;
   auto b = [](bool v) { return v ? VARIANT_TRUE : VARIANT_FALSE; };
   settings->put_AllowDemandStart(b(def.allowDemandStart));
@@ -110,9 +101,9 @@ bool FillDefinition(ITaskDefinition* task, const TaskDefinition2& def) {
   settings->put_AllowHardTerminate(b(def.allowHardTerminate));
   settings->put_ExecutionTimeLimit(Bstr(def.executionTimeLimit));
 
-  Ref<IActionCollection> actions;
-  Ref<IAction> action;
-  Ref<IExecAction> exec;
+  ComRef<IActionCollection> actions;
+  ComRef<IAction> action;
+  ComRef<IExecAction> exec;
   if (FAILED(task->get_Actions(&actions)) || !actions || FAILED(actions->Create(TASK_ACTION_EXEC, &action)) ||
       !action || FAILED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(&exec))))
     return false;
@@ -120,8 +111,8 @@ bool FillDefinition(ITaskDefinition* task, const TaskDefinition2& def) {
       FAILED(exec->put_Arguments(Bstr(def.arguments))))
     return false;
 
-  Ref<ITriggerCollection> triggers;
-  Ref<ITrigger> trigger;
+  ComRef<ITriggerCollection> triggers;
+  ComRef<ITrigger> trigger;
   if (FAILED(task->get_Triggers(&triggers)) || !triggers ||
       FAILED(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(def.triggerType), &trigger)) || !trigger)
     return false;
@@ -199,10 +190,10 @@ ITaskFolder* Win32TaskScheduler::OpenFolder(std::wstring_view folder, bool creat
 
 bool Win32TaskScheduler::TaskNames(std::wstring_view folder, std::vector<std::wstring>& names) {
   names.clear();
-  Ref<ITaskFolder> f;
+  ComRef<ITaskFolder> f;
   f.p = OpenFolder(folder, false);
   if (!f) return false;
-  Ref<IRegisteredTaskCollection> tasks;
+  ComRef<IRegisteredTaskCollection> tasks;
   if (FAILED(f->GetTasks(TASK_ENUM_HIDDEN, &tasks)) || !tasks) return false;
   auto add = [&names](IRegisteredTask* task) {
     BSTR name = nullptr;
@@ -216,21 +207,21 @@ bool Win32TaskScheduler::TaskNames(std::wstring_view folder, std::vector<std::ws
       VariantInit(&index);
       index.vt = VT_I4;
       index.lVal = i;
-      Ref<IRegisteredTask> task;
+      ComRef<IRegisteredTask> task;
       if (SUCCEEDED(tasks->get_Item(index, &task)) && task) add(task.p);
     }
     return true;
   }
   // Some versions count nothing; their enumerator still walks the tasks.
-  Ref<IUnknown> unknown;
-  Ref<IEnumVARIANT> items;
+  ComRef<IUnknown> unknown;
+  ComRef<IEnumVARIANT> items;
   if (FAILED(tasks->get__NewEnum(&unknown)) || !unknown ||
       FAILED(unknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items))) || !items)
     return false;
   VARIANT v;
   VariantInit(&v);
   while (items->Next(1, &v, nullptr) == S_OK) {
-    Ref<IRegisteredTask> task;
+    ComRef<IRegisteredTask> task;
     if ((v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal &&
         SUCCEEDED(v.punkVal->QueryInterface(IID_IRegisteredTask, reinterpret_cast<void**>(&task))) && task)
       add(task.p);
@@ -240,7 +231,7 @@ bool Win32TaskScheduler::TaskNames(std::wstring_view folder, std::vector<std::ws
 }
 
 bool Win32TaskScheduler::DeleteTask(std::wstring_view folder, std::wstring_view name) {
-  Ref<ITaskFolder> f;
+  ComRef<ITaskFolder> f;
   f.p = OpenFolder(folder, false);
   if (!f) return false;
   // As with work items, the service may still be reading a task just
@@ -255,13 +246,13 @@ bool Win32TaskScheduler::DeleteTask(std::wstring_view folder, std::wstring_view 
 
 bool Win32TaskScheduler::RegisterTask(std::wstring_view folder, std::wstring_view name, const TaskDefinition2& def) {
   if (!fService) return false;
-  Ref<ITaskDefinition> task;
+  ComRef<ITaskDefinition> task;
   if (FAILED(fService->NewTask(0, &task)) || !task || !FillDefinition(task.p, def)) return false;
-  Ref<ITaskFolder> f;
+  ComRef<ITaskFolder> f;
   f.p = OpenFolder(folder, true);
   if (!f) return false;
   Bstr empty(L"");
-  Ref<IRegisteredTask> registered;
+  ComRef<IRegisteredTask> registered;
   const HRESULT hr = f->RegisterTaskDefinition(Bstr(name), task.p, TASK_CREATE_OR_UPDATE, EmptyVariant(),
                                                EmptyVariant(), TASK_LOGON_INTERACTIVE_TOKEN, TextVariant(empty),
                                                &registered);
@@ -273,11 +264,11 @@ bool Win32TaskScheduler::TaskRunInfo(std::wstring_view name, int& firstTriggerTy
   firstTriggerType = 0;
   hasNextRun = false;
   if (!fRoot) return false;
-  Ref<IRegisteredTask> task;
+  ComRef<IRegisteredTask> task;
   if (FAILED(fRoot->GetTask(Bstr(name), &task)) || !task) return false;
-  Ref<ITaskDefinition> def;
-  Ref<ITriggerCollection> triggers;
-  Ref<ITrigger> first;
+  ComRef<ITaskDefinition> def;
+  ComRef<ITriggerCollection> triggers;
+  ComRef<ITrigger> first;
   LONG count = 0;
   if (SUCCEEDED(task->get_Definition(&def)) && def && SUCCEEDED(def->get_Triggers(&triggers)) && triggers &&
       SUCCEEDED(triggers->get_Count(&count)) && count > 0 && SUCCEEDED(triggers->get_Item(1, &first)) && first) {
