@@ -1,5 +1,6 @@
 #include "schedule/FakeTaskScheduler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "schedule/ScheduledTask.h"
