@@ -33,6 +33,9 @@ foreach(dir IN LISTS _dirs)
   endif()
   add_executable(test_${name} ${_use})
   target_link_libraries(test_${name} PRIVATE hwtestcommon GTest::gtest_main)
+  if(WIN32 AND TARGET hwui AND name STREQUAL "ui")
+    target_link_libraries(test_${name} PRIVATE hwui)   # the window tests drive the real windows
+  endif()
   if(WIN32 AND name IN_LIST HW_TESTS_NEEDING_DISPLAY)
     # Top-level windows need an X server; they also wait for other
     # processes' windows, so they run alone.

@@ -15,7 +15,19 @@ bool CopyOneFile(const std::wstring& from, const std::wstring& to) {
   return FileSystem().ReadFile(from, data) && FileSystem().WriteFile(to, data);
 }
 
+TFolderArchiver gArchiver;
+
 }  // namespace
+
+void SetFolderArchiver(TFolderArchiver archiver) { gArchiver = std::move(archiver); }
+
+TFolderArchiver FolderArchiver() {
+  if (gArchiver) return gArchiver;
+  return [](const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& error) {
+    error = L"This build cannot write ZIP archives.";
+    return false;
+  };
+}
 
 TPortableResult MakePortableVersion(const TConfig& config, const std::wstring& zipFile,
                                     const TFolderArchiver& archive) {

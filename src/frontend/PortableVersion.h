@@ -17,6 +17,11 @@ using TFolderArchiver =
     std::function<bool(const std::wstring& folder, const std::wstring& zipFile, const std::wstring& skip,
                        std::wstring& error)>;
 
+// The archiver the program packs with; until one is installed, packing
+// fails with a message saying so.
+void SetFolderArchiver(TFolderArchiver archiver);
+TFolderArchiver FolderArchiver();
+
 enum class TPortableOutcome {
   Done,           // the archive is written; show it in the file manager
   DeleteFailed,   // an existing file of that name could not be deleted
