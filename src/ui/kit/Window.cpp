@@ -1,7 +1,5 @@
 #include "ui/kit/Window.h"
 
-#include <memory>
-
 #include "ui/kit/Controls.h"
 #include "ui/kit/Menu.h"
 #include "ui/kit/Theme.h"
@@ -10,7 +8,7 @@ namespace hw::ui {
 namespace {
 
 constexpr wchar_t kSelfProperty[] = L"HwWindowObject";
-// Private message carrying a heap-held function to run (lParam).
+// Private message asking to run a queued function (wParam: its number).
 const UINT kRunMessage = RegisterWindowMessageW(L"Hivewarden.RunOnWindowThread");
 
 template <class F>
@@ -77,8 +75,14 @@ bool TWindow::CreateWindowFor(DWORD exStyle, const wchar_t* className, const std
 }
 
 void TWindow::RunOnWindowThread(std::function<void()> fn) {
-  auto* job = new std::function<void()>(std::move(fn));
-  if (!fHandle || !PostMessageW(fHandle, kRunMessage, 0, reinterpret_cast<LPARAM>(job))) delete job;
+  std::unique_lock lock(fJobLock);
+  const WPARAM id = ++fNextJob;
+  fJobs[id] = std::move(fn);
+  lock.unlock();
+  if (!fHandle || !PostMessageW(fHandle, kRunMessage, id, 0)) {
+    lock.lock();
+    fJobs.erase(id);
+  }
 }
 
 LRESULT TWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -121,8 +125,15 @@ LRESULT CALLBACK TWindow::WindowProc(HWND window, UINT message, WPARAM wParam, L
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
 
   if (message == kRunMessage) {
-    std::unique_ptr<std::function<void()>> job(reinterpret_cast<std::function<void()>*>(lParam));
-    if (job && *job) (*job)();
+    std::function<void()> job;
+    {
+      std::lock_guard lock(self->fJobLock);
+      auto it = self->fJobs.find(wParam);
+      if (it == self->fJobs.end()) return 0;
+      job = std::move(it->second);
+      self->fJobs.erase(it);
+    }
+    if (job) job();
     return 0;
   }
   switch (message) {
@@ -139,10 +150,11 @@ LRESULT CALLBACK TWindow::WindowProc(HWND window, UINT message, WPARAM wParam, L
       return 0;
     }
     case WM_NCDESTROY: {
-      // Functions still queued for this window are dropped with it.
-      MSG pending;
-      while (PeekMessageW(&pending, window, kRunMessage, kRunMessage, PM_REMOVE))
-        delete reinterpret_cast<std::function<void()>*>(pending.lParam);
+      {
+        // Functions still queued for this window are dropped with it.
+        std::lock_guard lock(self->fJobLock);
+        self->fJobs.clear();
+      }
       RemovePropW(window, kSelfProperty);
       self->fHandle = nullptr;
       const LRESULT result = DefWindowProcW(window, message, wParam, lParam);

@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace hw::ui {
@@ -26,7 +28,7 @@ class TWindow {
   int Scale(int pixels) const { return MulDiv(pixels, fDpi, 96); }
 
   // Queues `fn` to run on the window's thread; dropped when the window is
-  // gone before it runs. Any thread.
+  // gone before it runs. Any thread, while this object exists.
   void RunOnWindowThread(std::function<void()> fn);
 
   // The object behind a window handle created through this class, or null.
@@ -54,6 +56,10 @@ class TWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int fDpi = 96;
+  // Functions queued by RunOnWindowThread, by the number their message carries.
+  std::mutex fJobLock;
+  std::map<WPARAM, std::function<void()>> fJobs;
+  WPARAM fNextJob = 0;
 };
 
 // Keeps a window from repainting while it lives (only a visible window:
