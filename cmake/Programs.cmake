@@ -18,3 +18,13 @@ target_link_libraries(hivewarden PRIVATE hwui)
 # Test folders whose Windows tests open top-level windows or consoles (a
 # console needs Wine's desktop): ctest runs them under a virtual X server.
 list(APPEND HW_TESTS_NEEDING_DISPLAY processes ui)
+
+# Not built by default: the start-up benchmark and the screenshot helper of
+# scripts/screens.sh.
+add_executable(bench_startup EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/win32/startup_bench_win32.cpp")
+target_link_options(bench_startup PRIVATE -municode)
+target_link_libraries(bench_startup PRIVATE psapi)
+add_executable(hwscreens EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tools/screens/HwScreens.cpp"
+               ${HW_PROGRAM_RESOURCES})
+target_link_options(hwscreens PRIVATE -municode -mwindows)
+target_link_libraries(hwscreens PRIVATE hwui)

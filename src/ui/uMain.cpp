@@ -297,7 +297,16 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_PAINT:
-      fPainted = true;
+      if (!fPainted) {
+        fPainted = true;
+        // Start-up time, read by the start-up benchmark.
+        FILETIME created, exited, kernel, user, now;
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        GetSystemTimeAsFileTime(&now);
+        const auto ticks = [](const FILETIME& f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+        const ULONGLONG ms = (ticks(now) - ticks(created)) / 10000;
+        SetPropW(fHandle, kFirstPaintProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(ms + 1)));
+      }
       break;
     case WM_COMMAND: {
       const UINT id = LOWORD(wParam);
@@ -339,6 +348,7 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       fPresenter->OnDestroy(NowFileTime());
       UnloadUserHives();
       RemovePropW(fHandle, kActivationsProperty);
+      RemovePropW(fHandle, kFirstPaintProperty);
       PostQuitMessage(0);
       return 0;
     default:

@@ -24,6 +24,8 @@ class TFrmHWD : public ui::TWindow {
  public:
   // Window property counting the 1321 requests received, for diagnostics.
   static constexpr const wchar_t* kActivationsProperty = L"HivewardenActivations";
+  // Window property: milliseconds from process start to the first paint, plus one.
+  static constexpr const wchar_t* kFirstPaintProperty = L"HivewardenFirstPaintMs";
   enum : int { kBtnRegClean = 101, kBtnAdv, kBtnSilm, kBtnAi, kBtnMenu = 110, kBtnMsg, kBtnSupport, kImgLogo,
                kFirstMenuId = 1000 };
 
