@@ -13,7 +13,7 @@ mkdir -p "$out"
 export WINEPREFIX="$bdir/screens-prefix" HOME="$bdir/winehome" WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 mkdir -p "$HOME" "$WINEPREFIX"
-[ -f "$WINEPREFIX/.hw-booted" ] || { wineboot -i >/dev/null 2>&1 || true; touch "$WINEPREFIX/.hw-booted"; }
+[ -f "$WINEPREFIX/.hw-booted" ] || { timeout 120 wineboot -i >/dev/null 2>&1 || true; touch "$WINEPREFIX/.hw-booted"; }
 # The helper in a folder of its own with the language files beside it, as
 # an installation has them.
 bin="$root/build/screens-bin"
@@ -22,12 +22,12 @@ cp "$bdir/hwscreens.exe" "$bin/"
 cp "$root/resources/Languages/English.ini" "$bin/Languages/"
 winout="$(winepath -w "$out")"
 for dpi in 96 144; do
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-  wineserver -w
+  timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || true
+  wineserver -k 2>/dev/null || true
   for theme in light dark; do
-    xvfb-run -a -s "-screen 0 1600x1100x24" \
+    timeout 180 xvfb-run -a -s "-screen 0 1600x1100x24" \
       wine explorer /desktop=hwscreens,1500x1000 "$bin/hwscreens.exe" "$winout" "$theme" >/dev/null 2>&1 || true
-    wineserver -w
+    wineserver -k 2>/dev/null || true   # the virtual desktop stays up otherwise
     for f in "$out"/*-"$theme".bmp; do
       [ -f "$f" ] || continue
       convert "$f" "${f%.bmp}-${dpi}dpi.png"

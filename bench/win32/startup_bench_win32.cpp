@@ -41,7 +41,8 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<double> paint, workingSet;
   for (int i = 0; i < runs; ++i) {
     std::wstring cmd = L"\"" + exe + L"\"";
-    STARTUPINFOW si{sizeof si};
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
       std::fwprintf(stderr, L"cannot start %ls\n", exe.c_str());

@@ -100,9 +100,12 @@ class TFrmAbout : public ui::TModalWindow {
         MoveWindow(caption, left, y, captionW, line, TRUE);
         MoveWindow(link, left + captionW, y, width - captionW, line, TRUE);
         y += line;
-      } else {   // the document links share one row
-        MoveWindow(link, x, y + Scale(4), Scale(100), line, TRUE);
-        x += Scale(104);
+      } else {   // the document links share one row, each as wide as its text
+        wchar_t text[128] = {};
+        GetWindowTextW(link, text, 128);
+        const int w = ui::TextExtent(link, fFonts.Normal(), text).cx + Scale(8);
+        MoveWindow(link, x, y + Scale(4), w, line, TRUE);
+        x += w + Scale(12);
       }
     }
     y += line + Scale(8);

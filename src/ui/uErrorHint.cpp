@@ -63,7 +63,7 @@ class TfrmErrorHintDlg : public ui::TModalWindow {
     const int m = Scale(16), pic = Scale(48), left = m + pic + Scale(14);
     MoveWindow(fPicture, m, m, pic, pic, TRUE);
     MoveWindow(fMessage, left, m, c.right - left - m, Scale(60), TRUE);
-    MoveWindow(fLink, left - Scale(6), m + Scale(66), c.right - left - m, Scale(24), TRUE);
+    MoveWindow(fLink, left, m + Scale(66), c.right - left - m, Scale(24), TRUE);
     MoveWindow(fOk, c.right - m - Scale(88), c.bottom - m - Scale(30), Scale(88), Scale(30), TRUE);
   }
 

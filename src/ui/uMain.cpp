@@ -42,6 +42,7 @@ constexpr TText kPageInfos[3] = {
      L"Keeping the registry as compact as possible to improve your system perfomance."},
 };
 constexpr const wchar_t* kPageWindows[3] = {L"FrmRegClean", L"FrmOptimizer", L"FrmRegDefragger"};
+constexpr const wchar_t* kPageInfoNames[3] = {L"lblinfo", L"lblinfoex", L"lblinfo"};
 constexpr const wchar_t* kPageButtonNames[3] = {L"btnregclean", L"btnadv", L"btnsilm"};
 constexpr TText kMessages{L"Translation", L"FrmHWD.BtnMsg.caption", L"Messages"};
 
@@ -151,7 +152,8 @@ void TFrmHWD::ShowPage(int page) {
   auto& frame = fPages[page - 1];
   if (!frame) {
     frame = std::make_unique<TPageFrame>();
-    frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfos[page - 1]);
+    frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
+                  kPageInfos[page - 1]);
     frame->SetFonts(fFonts);
     ui::ApplyTheme(fHandle);
   }

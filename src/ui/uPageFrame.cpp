@@ -6,14 +6,15 @@
 
 namespace hw {
 
-bool TPageFrame::Create(HWND parent, const wchar_t* windowName, const TText& title, const TText& info) {
+bool TPageFrame::Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName,
+                        const TText& info) {
   if (!TPanel::Create(parent, windowName)) return false;
   fWindowName = windowName;
   fTitleText = title;
   fInfoText = info;
   fPicture = ui::CreateStatusPicture(fHandle, L"imgstatus");
   fTitle = ui::CreateLabel(fHandle, Translate(title), L"lbltitle", SS_LEFT | SS_NOPREFIX);
-  fInfo = ui::CreateLabel(fHandle, std::wstring(info.English), L"lblinfo", SS_LEFT | SS_NOPREFIX);
+  fInfo = ui::CreateLabel(fHandle, std::wstring(info.English), infoName, SS_LEFT | SS_NOPREFIX);
   Retranslate();
   LayoutControls();
   return true;

@@ -14,8 +14,9 @@ namespace hw {
 
 class TPageFrame : public ui::TPanel {
  public:
-  // `windowName` localises the frame's labels ("FrmRegClean").
-  bool Create(HWND parent, const wchar_t* windowName, const TText& title, const TText& info);
+  // `windowName` and `infoName` find the explanation's text in the language
+  // file (window + "." + name + ".caption").
+  bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName, const TText& info);
   void Retranslate();
   void Restyle();
   void SetFonts(const ui::TFonts& fonts);

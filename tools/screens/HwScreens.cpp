@@ -5,17 +5,21 @@
 //   hwscreens.exe OUTPUT-FOLDER light|dark
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <string>
 
 #include "frontend/SmallWindows.h"
+#include "shell/Config.h"
+#include "shell/FileSystemPort.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/MessageDlg.h"
 #include "ui/kit/Modal.h"
 #include "ui/kit/Theme.h"
+#include "ui/ProgramInfo.h"
 #include "ui/uAbout.h"
 #include "ui/uErrorHint.h"
 #include "ui/uMain.h"
@@ -40,13 +44,20 @@ void Pump(unsigned ms) {
 // The window's screen rectangle as a 24-bit BMP file.
 void Capture(HWND window, const wchar_t* name) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  GdiFlush();
+  Pump(250);   // the last paints reach the screen before it is read
   RECT r;
   GetWindowRect(window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, bmp);
@@ -105,6 +116,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX c{sizeof c, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&c);
 
+  // A configuration of its own: not a first run (whose backup question
+  // would wait for an answer), no update check, the theme asked for.
+  {
+    hw::TConfig probe(hw::ui::ProgramEnvironment());
+    hw::TMemIniFile ini;
+    ini.WriteInteger(L"General", L"CheckNewVer", 3);
+    ini.WriteString(L"General", L"Style", dark ? L"Dark" : L"Light");
+    ini.SaveToFile(probe.ConfigFile);
+  }
   hw::TFrmHWD form;
   if (!form.Create(instance, SW_SHOWNORMAL, {L"hwscreens"})) return 1;
   Pump(800);

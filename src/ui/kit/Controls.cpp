@@ -359,7 +359,11 @@ bool DrawKitItem(const DRAWITEMSTRUCT& item) {
   const bool hot = GetPropW(h, kHotProp) != nullptr;
   const bool selected = IsButtonSelected(h);
 
-  COLORREF parentBack = kind == TButtonKind::Page ? t.Bar : t.Back;
+  // The parent's own background (the top bar or the window) around the button.
+  HBRUSH parentBrush = reinterpret_cast<HBRUSH>(
+      SendMessageW(GetParent(h), WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+  LOGBRUSH lb{};
+  const COLORREF parentBack = parentBrush && GetObjectW(parentBrush, sizeof lb, &lb) ? lb.lbColor : t.Back;
   FillRect(dc, &r, ThemeBrush(parentBack));
   COLORREF fill = t.Button, text = t.ButtonText;
   if (kind == TButtonKind::Accent) {
@@ -424,6 +428,14 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       FillRect(reinterpret_cast<HDC>(wParam), &r, ThemeBrush(fBar ? CurrentTheme().Bar : CurrentTheme().Back));
       return 1;
     }
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+      if (fBar) {
+        SetTextColor(reinterpret_cast<HDC>(wParam), CurrentTheme().Text);
+        SetBkColor(reinterpret_cast<HDC>(wParam), CurrentTheme().Bar);
+        return reinterpret_cast<LRESULT>(ThemeBrush(CurrentTheme().Bar));
+      }
+      break;
     case WM_COMMAND:
     case WM_NOTIFY:
       return SendMessageW(GetParent(fHandle), message, wParam, lParam);
@@ -431,8 +443,9 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (DrawKitItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) return TRUE;
       return SendMessageW(GetParent(fHandle), message, wParam, lParam);
     default:
-      return TWindow::HandleMessage(message, wParam, lParam);
+      break;
   }
+  return TWindow::HandleMessage(message, wParam, lParam);
 }
 
 HWND CreateRichLabel(HWND parent, const wchar_t* name) {

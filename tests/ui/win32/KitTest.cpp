@@ -14,6 +14,7 @@
 #include "ui/kit/Localize.h"
 #include "ui/kit/MessageDlg.h"
 #include "ui/kit/Modal.h"
+#include "ui/kit/Theme.h"
 
 namespace {
 
@@ -62,6 +63,26 @@ TEST(Kit, MessageDlgAnswersThePressedButton) {
     bool ownerDisabled = false;
     hwtest::WhenWindowAppears(hw::ui::kMessageDlgClass, [&](HWND box) {
       title = WindowText(box);
+      // Every button is on show, inside the box, beside the others.
+      RECT client;
+      GetClientRect(box, &client);
+      for (const wchar_t* name : {L"btnyes", L"btnno", L"btnok", L"btncancel"}) {
+        HWND b = hw::ui::FindControl(box, name);
+        if (!b) continue;
+        RECT r;
+        GetWindowRect(b, &r);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_TRUE(IsWindowVisible(b)) << testing::PrintToString(std::wstring(name));
+        EXPECT_GT(r.right - r.left, 20) << testing::PrintToString(std::wstring(name));
+        EXPECT_LE(r.right, client.right) << testing::PrintToString(std::wstring(name));
+        EXPECT_GE(r.left, 0) << testing::PrintToString(std::wstring(name));
+        // Drawn: a point inside the button, off its caption, has the button's colour.
+        UpdateWindow(b);
+        HDC dc = GetDC(b);
+        const COLORREF inside = GetPixel(dc, 6, (r.bottom - r.top) / 2);
+        ReleaseDC(b, dc);
+        EXPECT_NE(inside, hw::ui::CurrentTheme().Back) << testing::PrintToString(std::wstring(name));
+      }
       ownerDisabled = !IsWindowEnabled(owner.Handle());
       const std::wstring press = r.press;
       if (press == L"enter" || press == L"esc") {
