@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kFirstLink = 200;
 
-class TFrmAbout : public ui::TModalWindow {
+class TFrmAbout : public ui::TOkDialog {
  public:
   explicit TFrmAbout(const TFixedFileVersion& v) : fTexts(AboutTexts(v)) {}
 
@@ -27,9 +27,7 @@ class TFrmAbout : public ui::TModalWindow {
     if (!CreateWindowFor(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kAboutWindowClass, fTexts.Caption,
                          WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 440, 330, owner))
       return false;
-    RECT frame{0, 0, Scale(440), Scale(330)};
-    AdjustWindowRectEx(&frame, GetWindowLongW(fHandle, GWL_STYLE), FALSE, GetWindowLongW(fHandle, GWL_EXSTYLE));
-    SetWindowPos(fHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetClientSize(440, 330);
     fIcon = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 10, 10, fHandle, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     SendMessageW(fIcon, STM_SETICON, reinterpret_cast<WPARAM>(ui::ProgramIcon(Scale(48))), 0);
@@ -47,7 +45,7 @@ class TFrmAbout : public ui::TModalWindow {
     fThanksCaption = ui::CreateLabel(fHandle, fTexts.ThanksCaption, L"lblthanks", SS_LEFT | SS_NOPREFIX);
     fThanks = ui::CreateLabel(fHandle, fTexts.Thanks, L"", SS_LEFT | SS_NOPREFIX);
     fRights = ui::CreateLabel(fHandle, fTexts.Rights, L"lblrights", SS_LEFT | SS_NOPREFIX);
-    fOk = ui::CreateButton(fHandle, IDOK, Translate(texts::kButtonOK), L"btnok", ui::TButtonKind::Accent);
+    fOk = fOkButton = ui::CreateButton(fHandle, IDOK, Translate(texts::kButtonOK), L"btnok", ui::TButtonKind::Accent);
     DpiChanged();
     LayoutControls();
     ui::ApplyTheme(fHandle);
@@ -55,24 +53,16 @@ class TFrmAbout : public ui::TModalWindow {
   }
 
  protected:
-  void Shown() override { SetFocus(fOk); }
-  int CancelResult() const override { return IDOK; }
-
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_COMMAND) {
       const int id = LOWORD(wParam);
-      if (id == IDOK) {
-        EndModal(IDOK);
-        return 0;
-      }
       if (id >= kFirstLink && id < kFirstLink + static_cast<int>(fTexts.Links.size())) {
         const auto& l = fTexts.Links[static_cast<std::size_t>(id - kFirstLink)];
         ShellOpen(reinterpret_cast<std::uintptr_t>(fHandle), l.Opens);
         return 0;
       }
     }
-    if (message == DM_GETDEFID) return MAKELRESULT(IDOK, DC_HASDEFID);
-    return ui::TModalWindow::HandleMessage(message, wParam, lParam);
+    return ui::TOkDialog::HandleMessage(message, wParam, lParam);
   }
 
   void DpiChanged() override {

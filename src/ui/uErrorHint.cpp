@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kLinkId = 300;
 
-class TfrmErrorHintDlg : public ui::TModalWindow {
+class TfrmErrorHintDlg : public ui::TOkDialog {
  public:
   bool Create(HWND owner, const std::wstring& message, const std::wstring& linkText, const std::wstring& buttonText) {
     fTexts = ErrorHintTexts();
@@ -22,14 +22,12 @@ class TfrmErrorHintDlg : public ui::TModalWindow {
     if (!CreateWindowFor(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kErrorHintWindowClass, fTexts.Caption,
                          WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 420, 180, owner))
       return false;
-    RECT frame{0, 0, Scale(420), Scale(180)};
-    AdjustWindowRectEx(&frame, GetWindowLongW(fHandle, GWL_STYLE), FALSE, GetWindowLongW(fHandle, GWL_EXSTYLE));
-    SetWindowPos(fHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetClientSize(420, 180);
     fPicture = ui::CreateStatusPicture(fHandle, L"imgerror");
     ui::SetPictureState(fPicture, 2);
     fMessage = ui::CreateLabel(fHandle, message, L"lblmsg", SS_LEFT | SS_NOPREFIX);
     fLink = ui::CreateButton(fHandle, kLinkId, fTexts.Link, L"lbllink", ui::TButtonKind::Link);
-    fOk = ui::CreateButton(fHandle, IDOK, fTexts.Button, L"btnok", ui::TButtonKind::Accent);
+    fOk = fOkButton = ui::CreateButton(fHandle, IDOK, fTexts.Button, L"btnok", ui::TButtonKind::Accent);
     fFonts.Make(Dpi());
     fFonts.ApplyTo(fHandle);
     LayoutControls();
@@ -38,19 +36,12 @@ class TfrmErrorHintDlg : public ui::TModalWindow {
   }
 
  protected:
-  void Shown() override { SetFocus(fOk); }
-  int CancelResult() const override { return IDOK; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-      EndModal(IDOK);
-      return 0;
-    }
     if (message == WM_COMMAND && LOWORD(wParam) == kLinkId) {
       ShellOpen(reinterpret_cast<std::uintptr_t>(fHandle), fTexts.LinkAddress);
       return 0;
     }
-    if (message == DM_GETDEFID) return MAKELRESULT(IDOK, DC_HASDEFID);
-    return ui::TModalWindow::HandleMessage(message, wParam, lParam);
+    return ui::TOkDialog::HandleMessage(message, wParam, lParam);
   }
   void DpiChanged() override {
     fFonts.Make(Dpi());

@@ -73,9 +73,7 @@ bool TFrmHWD::Create(HINSTANCE, int showCommand, std::vector<std::wstring> args)
                        CW_USEDEFAULT, kDesignW, kDesignH, nullptr))
     return false;
   // The design size is the client area; the frame comes on top.
-  RECT frame{0, 0, Scale(kDesignW), Scale(kDesignH)};
-  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW);
-  SetWindowPos(fHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+  SetClientSize(kDesignW, kDesignH);
   SendMessageW(fHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ui::ProgramIcon(Scale(32))));
   SendMessageW(fHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ui::ProgramIcon(Scale(16))));
   CreateControls();

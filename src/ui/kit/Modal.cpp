@@ -96,6 +96,15 @@ LRESULT TModalWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
   return TWindow::HandleMessage(message, wParam, lParam);
 }
 
+LRESULT TOkDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    EndModal(IDOK);
+    return 0;
+  }
+  if (message == DM_GETDEFID) return MAKELRESULT(IDOK, DC_HASDEFID);
+  return TModalWindow::HandleMessage(message, wParam, lParam);
+}
+
 int RunMessageLoop(const bool* until) {
   MSG msg{};
   while (!(until && *until)) {

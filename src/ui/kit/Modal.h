@@ -46,6 +46,18 @@ class TModalWindow : public TWindow {
   int fResult = 0;
 };
 
+// A modal window closed by its one default button (IDOK): Enter, Esc and
+// the frame's close all end it with IDOK.
+class TOkDialog : public TModalWindow {
+ protected:
+  int CancelResult() const override { return IDOK; }
+  void Shown() override {
+    if (fOkButton) SetFocus(fOkButton);
+  }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  HWND fOkButton = nullptr;
+};
+
 // Runs the program's messages until WM_QUIT (or, with `until`, until it is true).
 int RunMessageLoop(const bool* until = nullptr);
 

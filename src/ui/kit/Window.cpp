@@ -74,6 +74,14 @@ bool TWindow::CreateWindowFor(DWORD exStyle, const wchar_t* className, const std
   return h != nullptr;
 }
 
+void TWindow::SetClientSize(int width, int height) {
+  RECT frame{0, 0, Scale(width), Scale(height)};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(fHandle, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(fHandle, GWL_EXSTYLE)));
+  SetWindowPos(fHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TWindow::RunOnWindowThread(std::function<void()> fn) {
   std::unique_lock lock(fJobLock);
   const WPARAM id = ++fNextJob;

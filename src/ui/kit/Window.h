@@ -42,6 +42,9 @@ class TWindow {
   bool CreateWindowFor(DWORD exStyle, const wchar_t* className, const std::wstring& caption, DWORD style, int x,
                        int y, int width, int height, HWND parent, HMENU menuOrId = nullptr);
 
+  // Sizes the window so that its client area is width x height 96-DPI pixels.
+  void SetClientSize(int width, int height);
+
   // Messages not handled go to DefWindowProcW through TWindow::HandleMessage.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // After creation, a resize and a DPI change: place the controls again.
