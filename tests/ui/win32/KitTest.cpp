@@ -9,6 +9,7 @@
 #include "WindowTestSupport.h"
 #include "common/TempFolder.h"
 #include "shell/Language.h"
+#include "ui/kit/CheckTree.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/Layout.h"
 #include "ui/kit/Localize.h"
@@ -213,6 +214,61 @@ TEST(Kit, RunOnWindowThreadFromAWorker) {
   DestroyWindow(host.Handle());
   hwtest::Pump(100);
   EXPECT_FALSE(ran);
+}
+
+}  // namespace
+
+namespace {
+
+// The check tree keeps branch and parents in line, and a click on a box or
+// Space toggles it; the states stay readable from the standard tree view.
+TEST(Kit, CheckTreeThreeStates) {
+  hwtest::UseRealWindows();
+  THost host;
+  ASSERT_TRUE(host.Make());
+  hw::ui::TCheckTree tree;
+  ASSERT_TRUE(tree.Create(host.Handle(), 7, L"tvresult"));
+  MoveWindow(tree.Handle(), 0, 0, 300, 200, TRUE);
+  HTREEITEM com = tree.Add(nullptr, L"ActiveX/COM");
+  HTREEITEM a = tree.Add(com, L"HKEY_CLASSES_ROOT\\CLSID\\{1}");
+  HTREEITEM b = tree.Add(com, L"HKEY_CLASSES_ROOT\\CLSID\\{2}");
+  HTREEITEM fonts = tree.Add(nullptr, L"Fonts");
+  tree.SetState(a, hw::ui::csChecked);
+  EXPECT_EQ(tree.State(com), hw::ui::csPartial);
+  tree.SetState(b, hw::ui::csChecked);
+  EXPECT_EQ(tree.State(com), hw::ui::csChecked);
+  tree.SetState(com, hw::ui::csUnchecked);
+  EXPECT_EQ(tree.State(a), hw::ui::csUnchecked);
+  EXPECT_EQ(tree.State(b), hw::ui::csUnchecked);
+  EXPECT_EQ(tree.State(fonts), hw::ui::csUnchecked);
+
+  // Space on the selected item, then a click on a box, as a user does.
+  host.commands.clear();
+  TreeView_SelectItem(tree.Handle(), fonts);
+  SendMessageW(tree.Handle(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(tree.State(fonts), hw::ui::csChecked);
+  TreeView_Expand(tree.Handle(), com, TVE_EXPAND);
+  RECT r{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree.Handle(), b, &r, TRUE));
+  // The state box sits just left of the text.
+  const LPARAM at = MAKELPARAM(r.left - 8, (r.top + r.bottom) / 2);
+  SendMessageW(tree.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  EXPECT_EQ(tree.State(b), hw::ui::csChecked);
+  EXPECT_EQ(tree.State(com), hw::ui::csPartial);
+  ASSERT_EQ(host.commands.size(), 2u);
+  EXPECT_EQ(host.commands[0], std::make_pair(7, static_cast<int>(hw::ui::kCheckChanged)));
+
+  // What a screen reader or another process reads: the item's text and state image.
+  wchar_t text[64] = {};
+  TVITEMW item{};
+  item.mask = TVIF_TEXT | TVIF_STATE;
+  item.hItem = b;
+  item.stateMask = TVIS_STATEIMAGEMASK;
+  item.pszText = text;
+  item.cchTextMax = 64;
+  ASSERT_TRUE(TreeView_GetItem(tree.Handle(), &item));
+  EXPECT_STREQ(text, L"HKEY_CLASSES_ROOT\\CLSID\\{2}");
+  EXPECT_EQ((item.state & TVIS_STATEIMAGEMASK) >> 12, 2u);   // 2: ticked, as tree views with check boxes say
 }
 
 }  // namespace
