@@ -9,6 +9,7 @@ pkgs=(
   libz-mingw-w64-dev nlohmann-json3-dev
   wine wine64 xvfb xauth xz-utils util-linux python3
   fonts-wine imagemagick
+  libhivex-bin libwin-hivex-perl
 )
 missing=()
 for p in "${pkgs[@]}"; do
