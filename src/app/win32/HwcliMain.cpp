@@ -11,6 +11,7 @@
 #include "app/hwcli/HwcliCore.h"
 #include "app/hwcli/HwcliClean.h"
 #include "app/hwcli/HwcliHive.h"
+#include "app/hwcli/HwcliTuneup.h"
 #include "cleaner/CleanerFacade.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
@@ -38,6 +39,20 @@ void InstallPorts() {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (hw::cli::IsTuneupCommand(args)) {
+    hw::cli::TTuneupRequest tuneup;
+    std::wstring error;
+    if (!hw::cli::ParseTuneup(args, tuneup, error)) {
+      std::wcerr << error << L"\n" << hw::cli::TuneupUsage() << L"\n";
+      return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    InstallPorts();
+    const int rc = hw::cli::RunTuneup(tuneup, std::cout, std::cerr);
+    std::cout.flush();
+    CoUninitialize();
+    return rc;
+  }
   hw::cli::TCliRequest request;
   std::wstring error;
   hw::cli::TCliOffline offline;
