@@ -8,6 +8,7 @@
 #include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
 #include "scanner/win32/Win32ShellItems.h"
+#include "schedule/win32/Win32TaskScheduler.h"
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
 #include "shell/win32/Win32System.h"
@@ -21,6 +22,7 @@ void InstallWin32Adapters() {
   SetRegEditor(std::make_shared<Win32RegEditor>());
   SetLiveKeys(std::make_shared<Win32LiveKeys>());
   SetShellItems(std::make_shared<Win32ShellItems>());
+  SetTaskScheduler(std::make_shared<Win32TaskScheduler>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
