@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/win32/Win32RestorePoints.h"
 #include "registry/win32/Win32Accounts.h"
 #include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
@@ -18,6 +19,7 @@ void InstallWin32Adapters() {
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
   SetShellItems(std::make_shared<Win32ShellItems>());
+  SetRestorePoints(std::make_shared<Win32RestorePoints>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
