@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "backup/BackThread.h"
-#include "backup/BackupFixture.h"
+#include "common/BackupFixture.h"
 #include "backup/FullBackup.h"
 #include "common/RegSnapshot.h"
 #include "registry/RegHelpers.h"

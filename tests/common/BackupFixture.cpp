@@ -1,4 +1,4 @@
-#include "backup/BackupFixture.h"
+#include "common/BackupFixture.h"
 
 #include "registry/RegFileReader.h"
 #include "registry/RegFileWriter.h"
