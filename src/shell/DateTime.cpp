@@ -100,15 +100,8 @@ TDateTime FileTimeToLocal(std::uint64_t fileTime) {
 TDateTime NowLocal() {
   using namespace std::chrono;
   const auto now = system_clock::now();
-  const std::time_t tt = system_clock::to_time_t(now);
-  std::tm tm{};
-#if defined(_WIN32)
-  localtime_s(&tm, &tt);
-#else
-  localtime_r(&tt, &tm);
-#endif
-  const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  return LocalOf(system_clock::to_time_t(now),
+                 static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
 }
 
 std::wstring DateTimeToText(TDateTime t) {

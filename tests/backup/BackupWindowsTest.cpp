@@ -29,19 +29,8 @@ class BackupWindows : public BackupTest {
  protected:
   void SetUp() override {
     BackupTest::SetUp();
-    TConfigEnvironment env;
-    env.ProgramFolder = temp / L"prog";
-    env.AppDataFolder = temp / L"appdata";
-    SetConfig(std::make_shared<TConfig>(env));
-    SetRestorePoints(points);
-    SetSrClientLoaded(false);
     fake->AddFile(L"C:\\Windows\\system32\\SRCLIENT.DLL");
     temp.MakeFolder(L"backups\\Backup");
-  }
-  void TearDown() override {
-    SetRestorePoints(std::make_shared<FakeRestorePoints>());
-    SetConfig(nullptr);
-    BackupTest::TearDown();
   }
   // A registration file of the cleaner, written `age` minutes before now.
   std::wstring CleanerBackup(const std::wstring& name, int age, std::wstring_view body) {
@@ -57,7 +46,6 @@ class BackupWindows : public BackupTest {
     p.FormShow(L"C:\\prog");
     return p;
   }
-  std::shared_ptr<FakeRestorePoints> points = std::make_shared<FakeRestorePoints>();
 };
 
 TEST_F(BackupWindows, CentreListsFileBackupsNewestFirstAndPointsOldestFirst) {

@@ -1,7 +1,9 @@
 #include "common/BackupFixture.h"
 
+#include "backup/SysRestore.h"
 #include "registry/RegFileReader.h"
 #include "registry/RegFileWriter.h"
+#include "shell/Config.h"
 #include "shell/Messenger.h"
 
 namespace hw::test {
@@ -41,9 +43,17 @@ void BackupTest::SetUp() {
   SetFlags(ComputeFlags(*fake));
   messenger = std::make_shared<RecordingMessenger>();
   SetMessenger(messenger);
+  TConfigEnvironment env;
+  env.ProgramFolder = temp / L"prog";
+  env.AppDataFolder = temp / L"appdata";
+  SetConfig(std::make_shared<TConfig>(env));
+  SetRestorePoints(points);
+  SetSrClientLoaded(false);
 }
 
 void BackupTest::TearDown() {
+  SetRestorePoints(std::make_shared<FakeRestorePoints>());
+  SetConfig(nullptr);
   SetMessenger(nullptr);
   SetSystem(std::make_shared<FakeSystem>());
   SetFlags(SystemFlags{});

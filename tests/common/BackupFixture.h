@@ -2,7 +2,8 @@
 // A fake system whose "registry editor" works on the memory registry:
 // "/e FILE" writes HKEY_CURRENT_USER\Software as a registration file, "/s FILE"
 // imports a file with the project's reader. The temporary and application
-// data folders are a private folder on disk.
+// data folders are a private folder on disk, with a configuration of its
+// own and the fake System Restore.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/RestorePointPort.h"
 #include "common/RegFixture.h"
 #include "common/TempFolder.h"
 #include "shell/FakeSystem.h"
@@ -30,6 +32,7 @@ class BackupTest : public testing::Test {
   std::unique_ptr<MemoryRegistryScope> registry;
   std::shared_ptr<FakeSystem> fake;
   std::shared_ptr<RecordingMessenger> messenger;
+  std::shared_ptr<FakeRestorePoints> points = std::make_shared<FakeRestorePoints>();
   std::vector<std::wstring> imported;      // files given to "/s", with their text at that time
   std::function<void()> duringExport;      // runs inside the fake editor's export
   std::wstring Temp() const { return temp / L"tmp\\"; }

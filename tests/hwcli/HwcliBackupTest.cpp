@@ -52,23 +52,7 @@ TEST(HwcliBackupArgs, Table) {
   }
 }
 
-class HwcliBackups : public hw::test::BackupTest {
- protected:
-  void SetUp() override {
-    BackupTest::SetUp();
-    TConfigEnvironment env;
-    env.ProgramFolder = temp / L"prog";
-    env.AppDataFolder = temp / L"appdata";
-    SetConfig(std::make_shared<TConfig>(env));
-    SetRestorePoints(points);
-  }
-  void TearDown() override {
-    SetRestorePoints(std::make_shared<FakeRestorePoints>());
-    SetConfig(nullptr);
-    BackupTest::TearDown();
-  }
-  std::shared_ptr<FakeRestorePoints> points = std::make_shared<FakeRestorePoints>();
-};
+using HwcliBackups = hw::test::BackupTest;
 
 TEST_F(HwcliBackups, ListsEveryKindWithCountsNewestFirst) {
   temp.MakeFolder(L"backups\\Backup");

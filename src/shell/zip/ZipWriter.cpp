@@ -9,6 +9,20 @@
 
 namespace hw::zip {
 
+// The fields the local and the central header share: version needed,
+// flags, method, time, date, CRC, both sizes and the name's length.
+void TZipWriter::PutEntryFields(std::string& out, const TCentral& e, std::uint16_t dosTime, std::uint16_t dosDate) {
+  Put16(out, 20);
+  Put16(out, e.utf8 ? kFlagUtf8 : 0);
+  Put16(out, e.method);
+  Put16(out, dosTime);
+  Put16(out, dosDate);
+  Put32(out, e.crc);
+  Put32(out, e.csize);
+  Put32(out, e.usize);
+  Put16(out, static_cast<std::uint16_t>(e.name.size()));
+}
+
 TZipWriter::TZipWriter(std::wstring archivePath)
     : fTarget(std::move(archivePath)), fTemp(fTarget + L".part"), fTime(NowLocal()) {}
 
@@ -53,16 +67,8 @@ bool TZipWriter::AddStream(std::wstring_view entryName, std::uint64_t knownSize,
 
   auto header = [&](std::string& h) {
     Put32(h, kLocalHeaderSig);
-    Put16(h, 20);
-    Put16(h, e.utf8 ? kFlagUtf8 : 0);
-    Put16(h, e.method);
-    Put16(h, dosTime);
-    Put16(h, dosDate);
-    Put32(h, e.crc);
-    Put32(h, e.csize);
-    Put32(h, e.usize);
-    Put16(h, static_cast<std::uint16_t>(e.name.size()));
-    Put16(h, 0);
+    PutEntryFields(h, e, dosTime, dosDate);
+    Put16(h, 0);   // no extra field
     h += e.name;
   };
   std::string h;
@@ -160,16 +166,8 @@ bool TZipWriter::Commit() {
   for (const TCentral& e : fEntries) {
     Put32(cd, kCentralHeaderSig);
     Put16(cd, 20);   // made by: MS-DOS attributes, version 2.0
-    Put16(cd, 20);
-    Put16(cd, e.utf8 ? kFlagUtf8 : 0);
-    Put16(cd, e.method);
-    Put16(cd, dosTime);
-    Put16(cd, dosDate);
-    Put32(cd, e.crc);
-    Put32(cd, e.csize);
-    Put32(cd, e.usize);
-    Put16(cd, static_cast<std::uint16_t>(e.name.size()));
-    Put16(cd, 0);
+    PutEntryFields(cd, e, dosTime, dosDate);
+    Put16(cd, 0);   // no extra field
     Put16(cd, 0);
     Put16(cd, 0);
     Put16(cd, 0);

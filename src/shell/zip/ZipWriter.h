@@ -43,6 +43,7 @@ class TZipWriter {
     std::uint32_t crc = 0, csize = 0, usize = 0, offset = 0;
     std::uint16_t method = kMethodDeflate;
   };
+  static void PutEntryFields(std::string& out, const TCentral& e, std::uint16_t dosTime, std::uint16_t dosDate);
   bool Begin();
   bool Fail(std::wstring error);
   // Streams `read` (which fills the buffer and returns the count, 0 at the end,
