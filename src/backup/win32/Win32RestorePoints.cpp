@@ -16,6 +16,13 @@ using RemovePointFn = DWORD(WINAPI*)(DWORD);
 
 std::mutex gLock;
 HMODULE gClient = nullptr;
+
+// The client library stays loaded for the process and is freed at its end.
+struct ClientRelease {
+  ~ClientRelease() {
+    if (gClient) FreeLibrary(gClient);
+  }
+} gClientRelease;
 SetPointFn gSetPoint = nullptr;
 RemovePointFn gRemovePoint = nullptr;
 
