@@ -75,6 +75,29 @@ TEST(ZipContainer, RoundTripKeepsEveryEntryByteExact) {
   EXPECT_TRUE(fs::exists(hw::HostPath(dir / (L"out\\" + entries[3].first))));
 }
 
+TEST(ZipContainer, FolderTreeRoundTrip) {
+  hwtest::TempFolder dir;
+  dir.Write(L"tree\\Hivewarden.exe", AsBytes("program"));
+  dir.Write(L"tree\\Languages\\English.ini", AsBytes(RandomBytes(70000, 5)));
+  dir.MakeFolder(L"tree\\Backup");
+  {
+    TZipWriter w(dir / L"portable.zip");
+    ASSERT_TRUE(w.AddFolder(dir / L"tree", L"Hivewarden/")) << w.Error();
+    ASSERT_TRUE(w.Commit()) << w.Error();
+  }
+  TZipReader r;
+  ASSERT_TRUE(r.Open(dir / L"portable.zip")) << r.Error();
+  std::vector<std::wstring> names;
+  for (const auto& e : r.Entries()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Hivewarden/Backup/", L"Hivewarden/Hivewarden.exe",
+                                              L"Hivewarden/Languages/English.ini"}));
+  dir.MakeFolder(L"out");
+  EXPECT_FALSE(r.ExtractAll(L""));
+  ASSERT_TRUE(r.ExtractAll(dir / L"out")) << r.Error();
+  EXPECT_EQ(dir.Read(L"out\\Hivewarden\\Languages\\English.ini"), dir.Read(L"tree\\Languages\\English.ini"));
+  EXPECT_TRUE(fs::is_directory(hw::HostPath(dir / L"out\\Hivewarden\\Backup")));
+}
+
 TEST(ZipContainer, EntryNamesThatLeaveTheFolderAreRefused) {
   for (const wchar_t* bad : {L"", L"..\\x", L"../x", L"a/../../x", L"/etc/x", L"\\x", L"C:x", L"C:\\x",
                              L"a/./b", L"...\\x", L"x:stream", L"a\x01"}) {

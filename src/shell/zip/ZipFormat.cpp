@@ -14,6 +14,8 @@ namespace hw::zip {
 
 bool IsSafeEntryName(std::wstring_view name) {
   if (name.empty() || name.front() == L'/' || name.front() == L'\\') return false;
+  if (name.back() == L'/') name.remove_suffix(1);   // a folder entry
+  if (name.empty()) return false;
   for (wchar_t c : name)
     if (c < 0x20 || c == 0x7F || c == L':') return false;
   std::size_t start = 0;

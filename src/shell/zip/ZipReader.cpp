@@ -188,6 +188,7 @@ bool TZipReader::Extract(const TZipEntry& entry, std::wstring_view targetFile, c
 bool TZipReader::ExtractAll(std::wstring_view folder, const TZipProgress& progress) {
   std::uint64_t total = 0, done = 0;
   for (const TZipEntry& e : fEntries) total += e.size;
+  if (folder.empty()) return Fail(L"No folder to extract into.");
   std::wstring base(folder);
   if (!base.empty() && base.back() != L'\\' && base.back() != L'/') base += L'\\';
   for (const TZipEntry& e : fEntries) {

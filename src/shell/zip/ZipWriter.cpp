@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <system_error>
 
+#include "shell/Codec.h"
 #include "shell/DateTime.h"
 #include "shell/StdFileSystem.h"
 
@@ -155,6 +157,33 @@ bool TZipWriter::AddBytes(std::wstring_view entryName, std::string_view data) {
         return static_cast<std::int64_t>(n);
       },
       {});
+}
+
+bool TZipWriter::AddFolder(std::wstring_view folder, std::wstring_view prefix, const TZipProgress& progress) {
+  namespace fs = std::filesystem;
+  const fs::path root = HostPath(folder);
+  std::error_code ec;
+  std::vector<fs::path> items;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) items.push_back(it->path());
+  if (ec) return Fail(L"Cannot read the folder \"" + std::wstring(folder) + L"\".");
+  std::sort(items.begin(), items.end());
+  for (const fs::path& p : items) {
+    // Host names: UTF-16 on Windows, UTF-8 bytes elsewhere.
+#if defined(_WIN32)
+    const std::wstring name = std::wstring(prefix) + fs::relative(p, root, ec).generic_wstring();
+    const std::wstring source = p.wstring();
+#else
+    const std::wstring name = std::wstring(prefix) + FromUtf8(fs::relative(p, root, ec).generic_string());
+    const std::wstring source = FromUtf8(p.string());
+#endif
+    if (fs::is_directory(p, ec)) {
+      if (!fs::is_empty(p, ec)) continue;
+      if (!AddBytes(name + L"/", {})) return false;
+      continue;
+    }
+    if (!AddFile(name, source, progress)) return false;
+  }
+  return true;
 }
 
 bool TZipWriter::Commit() {

@@ -28,6 +28,9 @@ class TZipWriter {
   // progress callback sees the bytes read so far and the file's size.
   bool AddFile(std::wstring_view entryName, std::wstring_view sourcePath, const TZipProgress& progress = {});
   bool AddBytes(std::wstring_view entryName, std::string_view data);
+  // Adds every file below `folder` under `prefix` + its relative path, and
+  // an entry "name/" for each empty folder, in name order.
+  bool AddFolder(std::wstring_view folder, std::wstring_view prefix = L"", const TZipProgress& progress = {});
   // Writes the central directory, flushes and renames onto the target.
   bool Commit();
 
