@@ -30,6 +30,8 @@ TFullBackupEvents ProgressEvents(std::ostream& progress) {
     progress << "\n" << Utf8(primary.empty() ? secondary : primary) << std::flush;
   };
   ev.progress = [&progress](int percent) { progress << "\r" << percent << "% " << std::flush; };
+  // Ctrl+C: the export runs to its end, then nothing more is written or imported.
+  ev.terminated = [] { return StopRequested(); };
   return ev;
 }
 
@@ -63,6 +65,10 @@ int RunFullBackup(const std::wstring& file, std::ostream& out, std::ostream& pro
   if (dir.empty()) dir = IncludeTrailingBackslash(std::filesystem::current_path().wstring());
   const TFullBackupResult r = MakeFullBackup(dir, ExtractFileName(file), ProgressEvents(progress));
   progress << "\n";
+  if (r.cancelled) {
+    out << "Backup stopped: no archive was written\n";
+    return kExitFailures;
+  }
   if (!r.ok) {
     out << "Backup failed: " << Utf8(r.error) << "\n";
     return kExitFailures;
@@ -74,6 +80,10 @@ int RunFullBackup(const std::wstring& file, std::ostream& out, std::ostream& pro
 int RunFullRestore(const std::wstring& file, std::ostream& out, std::ostream& progress) {
   const TFullBackupResult r = RestoreFullBackup(file, ProgressEvents(progress));
   progress << "\n";
+  if (r.cancelled) {
+    out << "Restore stopped: nothing was imported\n";
+    return kExitFailures;
+  }
   if (!r.ok) {
     out << "Restore refused, nothing was imported: " << Utf8(r.error) << "\n";
     return kExitFailures;
