@@ -14,6 +14,7 @@
 #include <string>
 
 #include "backup/FullBackup.h"
+#include "registry/RegEditCommand.h"
 #include "shell/Codec.h"
 #include "shell/Processes.h"
 #include "shell/SystemFlags.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "registry/RegEditCommand.h"
 #include "registry/RegPaths.h"
 #include "shell/Codec.h"
 #include "shell/ConfigFolders.h"
@@ -95,11 +96,6 @@ std::wstring FullBackupFolder(std::wstring_view path, std::wstring_view programF
     if (fs.IsDirectory(folder) || (fs.CreateDirectories(folder) && fs.IsDirectory(folder))) return folder;
   }
   return IncludeTrailingBackslash(programFolder) + L"backup\\";
-}
-
-std::wstring RegEditFileCommand(std::wstring_view option, std::wstring_view file) {
-  if (file.empty() || file.find_first_of(L"\"\r\n") != std::wstring_view::npos) return L"";
-  return L"\"" + GetWindowsFolder() + L"regedit.exe\" " + std::wstring(option) + L" \"" + std::wstring(file) + L"\"";
 }
 
 TFullBackupResult MakeFullBackup(std::wstring_view dir, std::wstring_view fileName, const TFullBackupEvents& ev) {

@@ -39,10 +39,6 @@ std::wstring FullBackupArchivePath(std::wstring_view dir, std::wstring_view file
 // folder + "backup\". Always with a trailing backslash.
 std::wstring FullBackupFolder(std::wstring_view path, std::wstring_view programFolder);
 
-// The registry editor's command line, "<Windows>\regedit.exe" /e or /s and
-// the quoted file; empty when the file name cannot be quoted safely.
-std::wstring RegEditFileCommand(std::wstring_view option, std::wstring_view file);
-
 struct TFullBackupEvents {
   // Status line: the primary text when not empty, else the secondary.
   std::function<void(const std::wstring& primary, const std::wstring& secondary)> status;

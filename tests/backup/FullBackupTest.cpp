@@ -7,6 +7,7 @@
 #include "backup/BackThread.h"
 #include "common/BackupFixture.h"
 #include "backup/FullBackup.h"
+#include "registry/RegEditCommand.h"
 #include "common/RegSnapshot.h"
 #include "registry/RegHelpers.h"
 #include "shell/StdFileSystem.h"
