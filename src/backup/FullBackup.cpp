@@ -52,6 +52,19 @@ bool LooksLikeRegistrationFile(std::wstring_view path) {
   return IStartsWith(text, L"Windows Registry Editor Version 5.00") || IStartsWith(text, L"REGEDIT4");
 }
 
+// The bar's position, done / total x 100 rounded, reported when it moves;
+// a terminated job stops the (de)compression at its next buffer.
+zip::TZipProgress ProgressOf(const TFullBackupEvents& ev) {
+  return [&ev, last = -1](std::uint64_t done, std::uint64_t total) mutable {
+    if (Terminated(ev)) return false;
+    const int percent =
+        total ? static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(total))) : 100;
+    if (percent != last && ev.progress) ev.progress(percent);
+    last = percent;
+    return true;
+  };
+}
+
 std::wstring NewPrivateFolder() {
   static std::atomic<unsigned> counter{0};
   std::random_device rd;
@@ -130,17 +143,7 @@ TFullBackupResult MakeFullBackup(std::wstring_view dir, std::wstring_view fileNa
   }
   r.exportBytes = static_cast<std::uint64_t>(size);
   Status(ev, L"", Translate(kTxtCompress));
-  int lastPercent = -1;
-  const bool ok = zip::ZipOneFile(
-      r.archive, kFullBackupEntry, exportPath,
-      [&](std::uint64_t done, std::uint64_t total) {
-        if (Terminated(ev)) return false;
-        const int percent = total ? static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(total))) : 100;
-        if (percent != lastPercent && ev.progress) ev.progress(percent);
-        lastPercent = percent;
-        return true;
-      },
-      r.error, &r.cancelled);
+  const bool ok = zip::ZipOneFile(r.archive, kFullBackupEntry, exportPath, ProgressOf(ev), r.error, &r.cancelled);
   r.ok = ok;
   if (r.cancelled) r.error.clear();
   return r;
@@ -171,14 +174,7 @@ TFullBackupResult RestoreFullBackup(std::wstring_view archive, const TFullBackup
     return r;
   }
   const std::wstring extracted = folder + std::wstring(kFullBackupEntry);
-  int lastPercent = -1;
-  const bool extractedOk = zip.Extract(zip.Entries()[0], extracted, [&](std::uint64_t done, std::uint64_t total) {
-    if (Terminated(ev)) return false;
-    const int percent = total ? static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(total))) : 100;
-    if (percent != lastPercent && ev.progress) ev.progress(percent);
-    lastPercent = percent;
-    return true;
-  });
+  const bool extractedOk = zip.Extract(zip.Entries()[0], extracted, ProgressOf(ev));
   auto cleanUp = [&] {
     std::error_code ec;
     std::filesystem::remove_all(HostPath(folder), ec);
