@@ -1,6 +1,7 @@
 #include "backup/RestoreCentre.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "registry/RegFileReader.h"
 #include "registry/RegFileWriter.h"
@@ -64,6 +65,15 @@ std::wstring BackupTypeText(TBackupType type) {
     case bkManual: return Translate(kTxtBkManual);
     default: return L"";
   }
+}
+
+void TLoadRestorePointThread::Start() {
+  std::thread([begin = BeginEvent, end = EndEvent] {
+    if (begin) begin();
+    std::vector<TRestorePointInfo> points;
+    ListSysRestorePoints(points);
+    if (end) end(std::move(points));
+  }).detach();
 }
 
 bool RemoveFileBackup(const TRestoreData& row, TMemIniFile& config) {

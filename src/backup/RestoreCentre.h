@@ -7,6 +7,7 @@
 // Thread use: the window thread, except RestorePointRows, which the
 // restore-point lister calls on its own thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,18 @@ std::wstring BackupTypeText(TBackupType type);
 // Deletes the file when it exists and its "RestoreData" key; false when
 // the file stayed.
 bool RemoveFileBackup(const TRestoreData& row, TMemIniFile& config);
+
+// Lists the restore points on a thread of its own (COM is initialised
+// there by the listing), then hands them over: `EndEvent` runs on that
+// thread with the points read (those read before a failure too); the
+// window passes them to its own thread and drops them when it is gone.
+class TLoadRestorePointThread {
+ public:
+  std::function<void()> BeginEvent;
+  std::function<void(std::vector<TRestorePointInfo>)> EndEvent;
+  // Starts the thread, which ends by itself; the handlers are copied into it.
+  void Start();
+};
 
 // What a registration file would put back.
 struct TRegFilePreview {

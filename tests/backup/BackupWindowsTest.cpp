@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "backup/BackThread.h"
@@ -82,6 +83,25 @@ TEST_F(BackupWindows, CentreListsFileBackupsNewestFirstAndPointsOldestFirst) {
   EXPECT_TRUE(s.removeEnabled);
   p.OnPage(TRestorePage::Registry);
   EXPECT_FALSE(s.restoreEnabled);
+}
+
+TEST_F(BackupWindows, ListerHandsThePointsOverFromItsThread) {
+  points->points = {{L"one", 0, 100, 3, true, 1000}, {L"cancelled", 13, 100, 4, true, 1001}};
+  std::promise<std::vector<TRestorePointInfo>> done;
+  TLoadRestorePointThread lister;
+  bool began = false;
+  lister.BeginEvent = [&] { began = true; };
+  lister.EndEvent = [&](std::vector<TRestorePointInfo> list) { done.set_value(std::move(list)); };
+  lister.Start();
+  auto result = done.get_future();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  const auto list = result.get();
+  EXPECT_TRUE(began);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Description, L"one            ");
+  TFrmRestorePresenter p = Centre();
+  p.OnRestorePointsListed(list);
+  EXPECT_EQ(p.State().lstsys.size(), 1u);
 }
 
 TEST_F(BackupWindows, RestoringARegistrationFileShowsWhatItHoldsFirst) {
