@@ -83,6 +83,11 @@ TEST_F(BackupWindows, CentreListsFileBackupsNewestFirstAndPointsOldestFirst) {
   EXPECT_TRUE(s.removeEnabled);
   p.OnPage(TRestorePage::Registry);
   EXPECT_FALSE(s.restoreEnabled);
+
+  TFrmRestorePresenter unset;   // no configured folder: the data folder, created
+  unset.FormShow(L"C:\\prog");
+  EXPECT_EQ(unset.path, temp / L"appdata\\Hivewarden\\");
+  EXPECT_TRUE(FileSystem().IsDirectory(unset.path));
 }
 
 TEST_F(BackupWindows, ListerHandsThePointsOverFromItsThread) {
