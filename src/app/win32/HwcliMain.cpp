@@ -11,12 +11,14 @@
 #include "app/hwcli/HwcliCore.h"
 #include "app/hwcli/HwcliBackup.h"
 #include "app/hwcli/HwcliClean.h"
+#include "app/hwcli/HwcliHive.h"
 #include "cleaner/CleanerFacade.h"
 #include "backup/SysRestore.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
+#include "shell/win32/Win32System.h"
 
 namespace {
 
@@ -41,13 +43,18 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> args(argv + 1, argv + argc);
   hw::cli::TCliRequest request;
   std::wstring error;
-  if (!hw::cli::ParseCommand(args, request, error)) {
+  hw::cli::TCliOffline offline;
+  if (!hw::cli::TakeOfflineArgs(args, offline, error) || !hw::cli::ParseCommand(args, request, error)) {
     std::wcerr << error << L"\n" << hw::cli::CommandUsage() << L"\n";
     return 2;
   }
   const hw::cli::TCliOptions& options = request.scan;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   InstallPorts();
+  if (offline.Active() && !hw::cli::InstallOffline(offline, std::make_shared<hw::Win32System>(), error)) {
+    std::wcerr << error << L"\n";
+    return 2;
+  }
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
   int rc = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backup/win32/Win32RestorePoints.h"
+#include "defrag/win32/Win32LiveKeys.h"
 #include "registry/win32/Win32Accounts.h"
 #include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
@@ -18,6 +19,7 @@ void InstallWin32Adapters() {
   SetRegistry(std::make_shared<Win32Registry>());
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
+  SetLiveKeys(std::make_shared<Win32LiveKeys>());
   SetShellItems(std::make_shared<Win32ShellItems>());
   SetRestorePoints(std::make_shared<Win32RestorePoints>());
   auto system = std::make_shared<Win32System>();
