@@ -3,7 +3,7 @@ file(GLOB HW_APP_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/win32/*.
 list(FILTER HW_APP_SOURCES EXCLUDE REGEX "/Hwcli[^/]*\\.cpp$")   # hwcli.exe has its own target
 file(GLOB_RECURSE HW_UI_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/ui/*.cpp")
 
-add_executable(hivewarden ${HW_APP_SOURCES} ${HW_UI_SOURCES})
+add_executable(hivewarden ${HW_APP_SOURCES} ${HW_UI_SOURCES} ${HW_OPTCFG_RC})
 target_link_options(hivewarden PRIVATE -municode -mwindows)
 target_link_libraries(hivewarden PRIVATE hwwin32)
 

@@ -20,6 +20,7 @@ target_include_directories(hwcore PUBLIC "${CMAKE_SOURCE_DIR}/src")
 find_package(Threads REQUIRED)
 # zlib: Debian's zlib1g-dev natively, libz-mingw-w64-dev (static) for Windows.
 target_link_libraries(hwcore PUBLIC Threads::Threads z)
+include(cmake/Catalogue.cmake)
 
 if(WIN32)
   add_library(hwwin32 STATIC ${HW_WIN32_SOURCES})

@@ -12,6 +12,7 @@
 #include "app/hwcli/HwcliBackup.h"
 #include "app/hwcli/HwcliClean.h"
 #include "app/hwcli/HwcliHive.h"
+#include "app/hwcli/HwcliTuneup.h"
 #include "cleaner/CleanerFacade.h"
 #include "backup/SysRestore.h"
 #include "scanner/EnvironmentStrings.h"
@@ -41,6 +42,20 @@ void InstallPorts() {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (hw::cli::IsTuneupCommand(args)) {
+    hw::cli::TTuneupRequest tuneup;
+    std::wstring error;
+    if (!hw::cli::ParseTuneup(args, tuneup, error)) {
+      std::wcerr << error << L"\n" << hw::cli::TuneupUsage() << L"\n";
+      return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    InstallPorts();
+    const int rc = hw::cli::RunTuneup(tuneup, std::cout, std::cerr);
+    std::cout.flush();
+    CoUninitialize();
+    return rc;
+  }
   hw::cli::TCliRequest request;
   std::wstring error;
   hw::cli::TCliOffline offline;
