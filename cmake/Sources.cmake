@@ -1,6 +1,6 @@
 # The portable core: every .cpp under src/<subsystem>/ except the platform
 # folders (win32/), the windows (ui/) and the entry points (app/).
-set(HW_SUBSYSTEMS shell registry scanner cleaner backup tuneup defrag schedule online)
+set(HW_SUBSYSTEMS shell registry scanner cleaner backup tuneup defrag schedule online frontend)
 
 set(HW_CORE_SOURCES)
 set(HW_WIN32_SOURCES)
