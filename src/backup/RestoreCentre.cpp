@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "frontend/MainWindowRules.h"   // RestoreDataKey, shared with the cleaner page
 #include "registry/RegFileReader.h"
 #include "registry/RegFileWriter.h"
 #include "registry/RegPaths.h"
@@ -12,10 +13,6 @@
 #include "shell/Language.h"
 
 namespace hw {
-
-std::wstring RestoreDataKey(std::wstring_view fileName) {
-  return std::wstring(fileName.size() > 7 ? fileName.substr(0, fileName.size() - 4) : fileName);
-}
 
 void SortNewestFirst(std::vector<TRestoreData>& rows) {
   std::stable_sort(rows.begin(), rows.end(),

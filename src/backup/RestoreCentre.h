@@ -34,9 +34,6 @@ inline constexpr TText kTxtBkAuto{L"Message", L"bkAuto", L"Automatic backup"};
 inline constexpr TText kTxtBkManual{L"Message", L"bkManual", L"Manual bakup"};
 inline constexpr std::wstring_view kRestoreDataSection = L"RestoreData";
 
-// The "RestoreData" key of a backup file: its name without the last four
-// characters when the name is longer than seven, else the whole name.
-std::wstring RestoreDataKey(std::wstring_view fileName);
 // "*.rbk" and "*.reg" in `path` and in `path` + "Backup\", newest first.
 std::vector<TRestoreData> ListFileBackups(std::wstring_view path, const TMemIniFile& config);
 void SortNewestFirst(std::vector<TRestoreData>& rows);
