@@ -24,6 +24,8 @@ if(WIN32 AND HW_TESTS)
   set_tests_properties(hwcli_wine PROPERTIES TIMEOUT 600)
   add_test(NAME hwcli_clean_wine COMMAND bash "${CMAKE_SOURCE_DIR}/tests/hwcli/wine-clean.sh" $<TARGET_FILE:hwcli>)
   set_tests_properties(hwcli_clean_wine PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  add_test(NAME hwcli_backup_wine COMMAND bash "${CMAKE_SOURCE_DIR}/tests/hwcli/wine-backup.sh" $<TARGET_FILE:hwcli>)
+  set_tests_properties(hwcli_backup_wine PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
   add_test(NAME hwcli_tuneup_wine COMMAND bash "${CMAKE_SOURCE_DIR}/tests/hwcli/wine-tuneup.sh" $<TARGET_FILE:hwcli>)
   set_tests_properties(hwcli_tuneup_wine PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
   # Offline scan of hive files against the same data live, in a prefix of its own.

@@ -18,7 +18,8 @@ endforeach()
 add_library(hwcore STATIC ${HW_CORE_SOURCES})
 target_include_directories(hwcore PUBLIC "${CMAKE_SOURCE_DIR}/src")
 find_package(Threads REQUIRED)
-target_link_libraries(hwcore PUBLIC Threads::Threads)
+# zlib: Debian's zlib1g-dev natively, libz-mingw-w64-dev (static) for Windows.
+target_link_libraries(hwcore PUBLIC Threads::Threads z)
 include(cmake/Catalogue.cmake)
 
 if(WIN32)

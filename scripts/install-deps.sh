@@ -6,7 +6,7 @@ pkgs=(
   cmake ninja-build g++ make git ca-certificates ccache
   googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  libz-mingw-w64-dev nlohmann-json3-dev
+  libz-mingw-w64-dev zlib1g-dev nlohmann-json3-dev unzip
   wine wine64 xvfb xauth xz-utils util-linux python3
   fonts-wine imagemagick
   libhivex-bin libwin-hivex-perl

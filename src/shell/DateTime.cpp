@@ -76,18 +76,32 @@ void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int
   millisecond = static_cast<int>(ms % 1000);
 }
 
-TDateTime NowLocal() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t tt = system_clock::to_time_t(now);
+namespace {
+
+TDateTime LocalOf(std::time_t tt, int ms) {
   std::tm tm{};
 #if defined(_WIN32)
   localtime_s(&tm, &tt);
 #else
   localtime_r(&tt, &tm);
 #endif
-  const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+}
+
+}  // namespace
+
+TDateTime FileTimeToLocal(std::uint64_t fileTime) {
+  constexpr std::uint64_t kUnixEpoch = 116444736000000000ull;   // 1970-01-01 in FILETIME ticks
+  if (fileTime < kUnixEpoch) return 0;
+  const std::uint64_t since = fileTime - kUnixEpoch;
+  return LocalOf(static_cast<std::time_t>(since / 10000000ull), static_cast<int>((since / 10000ull) % 1000));
+}
+
+TDateTime NowLocal() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  return LocalOf(system_clock::to_time_t(now),
+                 static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
 }
 
 std::wstring DateTimeToText(TDateTime t) {

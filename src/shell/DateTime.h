@@ -3,6 +3,7 @@
 // fraction) and their text forms in the program's own files. The text forms
 // do not depend on the user's locale, so a file written on one machine reads
 // back on any other.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int
                     int& millisecond);
 // The local clock.
 TDateTime NowLocal();
+// A FILETIME (100 ns ticks since 1601, UTC) as local date-time; 0 before 1970.
+TDateTime FileTimeToLocal(std::uint64_t fileTime);
 
 std::wstring DateTimeToText(TDateTime t);   // "2024-03-07 09:05:02"
 std::wstring DateToText(TDateTime t);       // "2024-03-07"

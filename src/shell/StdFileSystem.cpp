@@ -16,18 +16,32 @@
 namespace fs = std::filesystem;
 
 namespace hw {
-namespace {
 
-fs::path ToPath(std::wstring_view p) {
+fs::path HostPath(std::wstring_view p) {
 #if defined(_WIN32)
   return fs::path(std::wstring(p));
 #else
   std::wstring s(p);
   for (auto& c : s)
     if (c == L'\\') c = L'/';
-  return fs::path(s);
+  // Linux file names are bytes; UTF-8 whatever the process locale, so a
+  // name outside ASCII never throws in the path conversion.
+  return fs::path(ToUtf8(s));
 #endif
 }
+
+FILE* OpenHostFile(const fs::path& p, const char* mode) {
+#if defined(_WIN32)
+  std::wstring m(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(p.c_str(), m.c_str());
+#else
+  return std::fopen(p.c_str(), mode);
+#endif
+}
+
+namespace {
+
+fs::path ToPath(std::wstring_view p) { return HostPath(p); }
 
 std::uint32_t Win32Code(const std::error_code& ec) {
   if (!ec) return 0;
@@ -50,14 +64,7 @@ void Set(std::uint32_t* out, std::uint32_t v) { if (out) *out = v; }
 
 std::uint32_t ErrnoCode() { return Win32Code(std::error_code(errno, std::generic_category())); }
 
-FILE* OpenFile(const fs::path& p, const char* mode) {
-#if defined(_WIN32)
-  std::wstring m(mode, mode + std::char_traits<char>::length(mode));
-  return _wfopen(p.c_str(), m.c_str());
-#else
-  return std::fopen(p.c_str(), mode);
-#endif
-}
+FILE* OpenFile(const fs::path& p, const char* mode) { return OpenHostFile(p, mode); }
 
 bool FlushToDisk(FILE* f) {
   if (std::fflush(f) != 0) return false;

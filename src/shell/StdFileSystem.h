@@ -1,9 +1,19 @@
 #pragma once
 // The file-system port over the C++ standard library: the real disk on
 // Linux (native runs and tests) and on Windows.
+#include <cstdio>
+#include <filesystem>
+
 #include "shell/FileSystemPort.h"
 
 namespace hw {
+
+// A Windows path as the host's file functions take it (backslashes become
+// the host's separator off Windows). For code that must stream a file
+// rather than read it whole.
+std::filesystem::path HostPath(std::wstring_view path);
+// fopen on a host path (wide on Windows).
+std::FILE* OpenHostFile(const std::filesystem::path& path, const char* mode);
 
 class StdFileSystem : public FileSystemPort {
  public:

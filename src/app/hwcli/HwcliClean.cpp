@@ -1,5 +1,9 @@
 #include "app/hwcli/HwcliClean.h"
 
+#include <iostream>
+
+#include "app/hwcli/HwcliBackup.h"
+
 #include "cleaner/CleanerFacade.h"
 #include "cleaner/RestoreBackup.h"
 #include "cleaner/ScanReport.h"
@@ -20,15 +24,18 @@ std::wstring CommandUsage() {
   return Usage() + L" [--report FILE]\n"
          L"       hwcli clean [--all] [--level safe|normal|deep] [--category N|Section ...]"
          L" [--backup-dir DIR] [--data-dir DIR]\n"
-         L"       hwcli restore FILE.reg\n"
+         L"       hwcli restore FILE.reg|FILE.rbk\n"
+         L"       hwcli backup FILE.rbk\n"
+         L"       hwcli backups [--json] [--backup-dir DIR]\n"
          L"exit codes: 0 done, 1 entries left or restore failed, 2 usage, 3 no backup (nothing removed)";
 }
 
 bool ParseCommand(const std::vector<std::wstring>& args, TCliRequest& r, std::wstring& error) {
   r = TCliRequest{};
   if (args.empty()) return error = L"no command given", false;
+  if (args[0] == L"backup" || args[0] == L"backups") return ParseBackupCommand(args, r, error);
   if (args[0] == L"restore") {
-    if (args.size() != 2 || args[1].starts_with(L"--")) return error = L"restore needs one registration file", false;
+    if (args.size() != 2 || args[1].starts_with(L"--")) return error = L"restore needs one backup file", false;
     r.command = TCliCommand::Restore;
     r.restoreFile = args[1];
     return true;
@@ -126,6 +133,7 @@ int WriteCleanText(const TCliCleanResult& r, std::ostream& out) {
 }
 
 int RunRestore(const std::wstring& file, std::ostream& out) {
+  if (IsFullBackupFile(file)) return RunFullRestore(file, out, std::cerr);
   const TRestoreResult r = RestoreRegBackup(file);
   if (!r.ok) {
     out << "Restore failed: " << Utf8(r.error) << "\n";

@@ -11,14 +11,14 @@
 
 namespace hw::cli {
 
-enum class TCliCommand { Scan, Clean, Restore };
+enum class TCliCommand { Scan, Clean, Restore, Backup, Backups };
 
 struct TCliRequest {
   TCliCommand command = TCliCommand::Scan;
   TCliOptions scan;            // scan options (also for clean)
   bool all = false;            // clean every entry, not only the safe ones
   std::wstring reportFile;     // scan --report FILE
-  std::wstring restoreFile;    // restore FILE
+  std::wstring restoreFile;    // restore FILE, backup FILE
   std::wstring dataDir;        // error-log folder; empty: the default
   std::wstring backupDir;      // backup folder; empty: the default
 };

@@ -41,6 +41,7 @@ struct TCliResult {
 TCliResult RunScan(const TCliOptions& options, std::ostream& progress);
 // Asks a running scan to stop (from a signal or console handler).
 void RequestStop();
+bool StopRequested();
 
 // The reason text with its parameters filled in.
 std::wstring FormatReason(const TResultData& r);

@@ -14,6 +14,8 @@ std::atomic<bool> gStopRequested{false};
 
 }  // namespace
 
+bool StopRequested() { return gStopRequested; }
+
 void RequestStop() {
   gStopRequested = true;
   StopScanner();

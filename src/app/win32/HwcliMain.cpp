@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "app/hwcli/HwcliCore.h"
+#include "app/hwcli/HwcliBackup.h"
 #include "app/hwcli/HwcliClean.h"
 #include "app/hwcli/HwcliHive.h"
 #include "app/hwcli/HwcliTuneup.h"
 #include "cleaner/CleanerFacade.h"
+#include "backup/SysRestore.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
 #include "shell/SystemFlags.h"
@@ -32,6 +34,7 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
 void InstallPorts() {
   hw::InstallWin32Adapters();
   hw::PrepareProgramValues();
+  hw::InitSrClient();
   hw::CreateEnvironmentStrings();
 }
 
@@ -70,7 +73,11 @@ int wmain(int argc, wchar_t** argv) {
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
   int rc = 0;
-  if (request.command == hw::cli::TCliCommand::Restore) {
+  if (request.command == hw::cli::TCliCommand::Backup) {
+    rc = hw::cli::RunFullBackup(request.restoreFile, std::cout, std::cerr);
+  } else if (request.command == hw::cli::TCliCommand::Backups) {
+    rc = hw::cli::RunBackups(request, std::cout);
+  } else if (request.command == hw::cli::TCliCommand::Restore) {
     rc = hw::cli::RunRestore(request.restoreFile, std::cout);
   } else if (request.command == hw::cli::TCliCommand::Clean) {
     const hw::cli::TCliCleanResult result = hw::cli::RunClean(request, std::cerr);

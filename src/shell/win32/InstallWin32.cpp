@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/win32/Win32RestorePoints.h"
 #include "defrag/win32/Win32LiveKeys.h"
 #include "registry/win32/Win32Accounts.h"
 #include "registry/win32/Win32RegEditor.h"
@@ -23,6 +24,7 @@ void InstallWin32Adapters() {
   SetLiveKeys(std::make_shared<Win32LiveKeys>());
   SetShellItems(std::make_shared<Win32ShellItems>());
   SetTaskScheduler(std::make_shared<Win32TaskScheduler>());
+  SetRestorePoints(std::make_shared<Win32RestorePoints>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
