@@ -9,7 +9,9 @@
 #include "registry/RegPaths.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/FileRefs.h"
+#include "scanner/ProtectedKeys.h"
 #include "shell/SystemFlags.h"
+#include "shell/SystemPort.h"
 #include "shell/Text.h"
 
 namespace hw {
@@ -52,9 +54,12 @@ void* TScanThread::Entry(void* self) {
 
 void TScanThread::Run() {
   TRegScanner& o = *Owner;
-  try {
-    o.RunScan();
-  } catch (...) {
+  {
+    TWorkerThreadScope worker;   // the history checks call the shell
+    try {
+      o.RunScan();
+    } catch (...) {
+    }
   }
   o.FinishScan();
   // Nothing of the owner may be touched after this: it may be destroyed at once.
@@ -117,6 +122,7 @@ void TRegScanner::WaitForWorker() {
 void TRegScanner::PrepareScan() {
   fStatus.store(SBusy, std::memory_order_relaxed);
   fKeysExamined = 0;
+  fReported.clear();
   fExcluded.AddAll(BuiltInExclusions());
   if (!EnvironmentStrings()) CreateEnvironmentStrings();
   Notify(notice::kScanStarted, 0);
@@ -191,12 +197,20 @@ void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_
                             bool safeToFix, TScanType scanSection, TTrashType removeType,
                             std::wstring_view stranSection, std::wstring_view errorMsg, std::wstring_view stranPars,
                             std::wstring_view user) {
+  if (removeType == ttRegKey && IsEmptyKeyReason(stranSection) && IsProtectedEmptyKey(root, key)) return;
   if (!CanAddResult(root, key, value)) return;
   if (fScanLevel == slSafe && !safeToFix) return;
+  const bool keepValue = scanSection == _EMPTY || !Trim(value).empty();
+  std::wstring location = std::to_wstring(root);
+  location += L'|';
+  location += ToUpper(key);
+  location += L'|';
+  if (keepValue) location += ToUpper(value);
+  if (!fReported.insert(std::move(location)).second) return;
   TResultData& d = fData;
   d.RegData.root = root;
   d.RegData.key.assign(key);
-  if (scanSection != _EMPTY && Trim(value).empty())
+  if (!keepValue)
     d.RegData.value.clear();
   else
     d.RegData.value.assign(value);

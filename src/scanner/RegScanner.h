@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "registry/UserList.h"
@@ -60,6 +61,9 @@ class TRegScanner {
   void SetCurKey(std::wstring_view text, bool count);
   void SetCurType(TScanType id);
   // Filters, fills CurData and sends notice 1029. `user` empty: the current user.
+  // One location (root, key, value) is reported once per scan, by the first
+  // category that finds it, so the counts agree with what a clean removes;
+  // the keys Windows keeps empty by design are never offered as empty keys.
   void AddResult(RegHandle root, std::wstring_view key, std::wstring_view value, std::wstring_view data,
                  bool safeToFix, TScanType scanSection, TTrashType removeType, std::wstring_view stranSection,
                  std::wstring_view errorMsg, std::wstring_view stranPars, std::wstring_view user = {});
@@ -131,6 +135,7 @@ class TRegScanner {
 
   std::uint64_t fKeysExamined = 0;
   std::wstring fPathBuffer;   // reused by the filter on the worker
+  std::unordered_set<std::wstring> fReported;   // locations reported in this scan (worker only)
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
   std::mutex fWorkerLock;

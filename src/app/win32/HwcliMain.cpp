@@ -13,6 +13,8 @@
 #include "cleaner/CleanerFacade.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
+#include "shell/Config.h"
+#include "shell/DateTime.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
 
@@ -32,32 +34,57 @@ void InstallPorts() {
   hw::CreateEnvironmentStrings();
 }
 
-}  // namespace
+// The one-line progress is for a person watching: a log file or a pipe
+// would receive hundreds of lines after the results.
+bool ErrorStreamIsConsole() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
+}
 
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::wstring> args(argv + 1, argv + argc);
+std::wstring ProgramFolder() {
+  wchar_t buf[MAX_PATH + 1] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  std::wstring p(buf, n);
+  return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+// The user's settings as the program keeps them (configuration, exclusion
+// file, folders); none with --no-config or for a restore.
+std::shared_ptr<hw::TConfig> LoadSettings(hw::cli::TCliRequest& request) {
+  if (request.noConfig || request.command == hw::cli::TCliCommand::Restore) return nullptr;
+  hw::TConfigEnvironment env;
+  env.ProgramFolder = ProgramFolder();
+  auto config = std::make_shared<hw::TConfig>(env);
+  config->loadconfig();
+  hw::cli::ApplySettings(*config, request);
+  return config;
+}
+
+int Run(const std::vector<std::wstring>& args) {
   hw::cli::TCliRequest request;
   std::wstring error;
   if (!hw::cli::ParseCommand(args, request, error)) {
     std::wcerr << error << L"\n" << hw::cli::CommandUsage() << L"\n";
     return 2;
   }
-  const hw::cli::TCliOptions& options = request.scan;
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   InstallPorts();
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  const std::shared_ptr<hw::TConfig> config = LoadSettings(request);
+  const hw::cli::TCliOptions& options = request.scan;
+  std::ostream noProgress(nullptr);
+  std::ostream& progress = ErrorStreamIsConsole() ? std::cerr : noProgress;
 
   int rc = 0;
   if (request.command == hw::cli::TCliCommand::Restore) {
     rc = hw::cli::RunRestore(request.restoreFile, std::cout);
   } else if (request.command == hw::cli::TCliCommand::Clean) {
-    const hw::cli::TCliCleanResult result = hw::cli::RunClean(request, std::cerr);
+    const hw::cli::TCliCleanResult result = hw::cli::RunClean(request, progress, config.get(), hw::NowLocal());
     hw::cli::WriteText(result.scan, std::cout);
     rc = hw::cli::WriteCleanText(result, std::cout);
   } else {
     const bool jsonToStdout = options.json && options.jsonTarget == L"-";
     std::ostream& human = jsonToStdout ? std::cerr : std::cout;
-    const hw::cli::TCliResult result = hw::cli::RunScan(options, std::cerr);
+    const hw::cli::TCliResult result = hw::cli::RunScan(options, progress);
     hw::cli::WriteText(result, human);
     if (options.json) {
       if (jsonToStdout) {
@@ -78,9 +105,29 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   std::cout.flush();
-  hw::FreeCleaner();
-  hw::FreeScanner();
-  hw::ClearEnvironmentStrings();
+  return rc;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  int rc = 2;
+  // Nothing may leave the entry point unreported: a failure is a message and exit code 2.
+  try {
+    rc = Run(std::vector<std::wstring>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::cerr << "hwcli: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "hwcli: unexpected failure\n";
+  }
+  std::cout.flush();
+  try {
+    hw::FreeCleaner();
+    hw::FreeScanner();
+    hw::ClearEnvironmentStrings();
+  } catch (...) {
+  }
   CoUninitialize();
   return rc;
 }

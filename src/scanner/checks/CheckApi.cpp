@@ -71,4 +71,14 @@ bool ReportDriveRule(TRegScanner& s, TProblem p, std::wstring_view path) {
   return true;
 }
 
+bool ReportIfMissing(TRegScanner& s, TProblem p, std::wstring_view path, const TReason& missing) {
+  if (path.empty()) return false;
+  if (ReportDriveRule(s, p, path)) return true;
+  if (FileExistsEx(path)) return false;
+  p.reason = missing;
+  if (p.params.empty()) p.params = path;
+  Report(s, p);
+  return true;
+}
+
 }  // namespace hw
