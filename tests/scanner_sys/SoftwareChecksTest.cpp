@@ -186,6 +186,9 @@ TEST_F(SysScan, RunKeys) {
 "Usb"="Q:\\Tools\\usbtool.exe")R", {},
      {{L"FileNotExist1", kDriveHintText, HKCU, RUN, L"Usb", L"Q,Removable Disk", L"Q:\\Tools\\usbtool.exe",
        ttRegValue, false}}},
+    {"program present on a CD: nothing to report",
+     LR"R([HKEY_CURRENT_USER\SOFTWARE\Microsoft\Windows\CurrentVersion\Run]
+"Cd"="D:\\autorun.exe")R", {L"D:\\autorun.exe"}, {}},
     {"the default value is not a start-up entry",
      LR"R([HKEY_CURRENT_USER\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\Explorer\Run]
 @="C:\\Gone\\x.exe")R", {}, {}},

@@ -72,9 +72,8 @@ bool ReportDriveRule(TRegScanner& s, TProblem p, std::wstring_view path) {
 }
 
 bool ReportIfMissing(TRegScanner& s, TProblem p, std::wstring_view path, const TReason& missing) {
-  if (path.empty()) return false;
+  if (path.empty() || FileExistsEx(path)) return false;
   if (ReportDriveRule(s, p, path)) return true;
-  if (FileExistsEx(path)) return false;
   p.reason = missing;
   if (p.params.empty()) p.params = path;
   Report(s, p);

@@ -74,7 +74,11 @@ void CheckHelpFiles(TRegScanner& s, std::wstring_view key) {
     if (path.empty()) continue;
     if (path.back() != L'\\') path += L'\\';
     path = Trim(path + name);
-    ReportIfMissing(s, MachineValue(key, name, folder), path, reason::HelpFileNotExist);
+    // Help on a CD or an absent drive is reported with the drive hint
+    // before any test touches that drive.
+    TProblem p = MachineValue(key, name, folder);
+    if (ReportDriveRule(s, p, path)) continue;
+    ReportIfMissing(s, p, path, reason::HelpFileNotExist);
   }
 }
 
