@@ -1,6 +1,9 @@
 // Entry point of hivewarden.exe.
 #include <windows.h>
 
+#include <exception>
+#include <string>
+
 #include "shell/Startup.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
@@ -18,9 +21,7 @@ int RunMessageLoop() {
   return static_cast<int>(msg.wParam);
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+int Run(HINSTANCE instance, int showCommand) {
   hw::InstallWin32Adapters();
   hw::PrepareProgramValues();
   switch (hw::DecideStartMode(hw::SplitCommandLine(GetCommandLineW()))) {
@@ -38,4 +39,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // Nothing may leave the entry point unreported: a failure is a message and exit code 2.
+  std::string what = "unexpected failure";
+  try {
+    return Run(instance, showCommand);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  MessageBoxA(nullptr, ("Hivewarden stopped: " + what).c_str(), "Hivewarden", MB_ICONERROR | MB_OK);
+  return 2;
 }
