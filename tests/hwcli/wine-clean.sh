@@ -14,7 +14,8 @@ win="Z:${host//\//\\}"
 key='HKCU\Software\HwcliCleanProbe\Tool'
 data='"C:\HwcliCleanProbe\missing.exe" /quiet'
 # The user's data folder in the prefix, as the program finds it.
-appdata="$(run cmd /c echo %APPDATA% | tr -d '\r')"
+appdata="$(run reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v AppData |
+  tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
 prefix="${WINEPREFIX:-$HW_BUILD_DIR/wineprefix}"
 datadir="$prefix/drive_c/$(printf '%s' "${appdata#?:\\}" | tr '\\' /)/Hivewarden"
 cleanup() {
