@@ -18,6 +18,23 @@ namespace hw {
 namespace {
 // The walks recurse as deep as the registry goes; give the worker room.
 constexpr std::size_t kWorkerStack = 16u << 20;
+
+// A 64-bit FNV-1a hash of root, key and value, ignoring case. A scan
+// reports some hundred thousand locations at most, so two of them share a
+// hash with a chance of about one in a billion; the cost of one is a result
+// left out, never one shown twice or removed.
+std::uint64_t LocationHash(RegHandle root, std::wstring_view key, std::wstring_view value) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](std::uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  mix(root);
+  for (wchar_t c : key) mix(static_cast<std::uint64_t>(FoldUpper(c)));
+  mix(0x10000);   // between key and value: no character has this code
+  for (wchar_t c : value) mix(static_cast<std::uint64_t>(FoldUpper(c)));
+  return h;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -201,12 +218,7 @@ void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_
   if (!CanAddResult(root, key, value)) return;
   if (fScanLevel == slSafe && !safeToFix) return;
   const bool keepValue = scanSection == _EMPTY || !Trim(value).empty();
-  std::wstring location = std::to_wstring(root);
-  location += L'|';
-  location += ToUpper(key);
-  location += L'|';
-  if (keepValue) location += ToUpper(value);
-  if (!fReported.insert(std::move(location)).second) return;
+  if (!fReported.insert(LocationHash(root, key, keepValue ? value : std::wstring_view())).second) return;
   TResultData& d = fData;
   d.RegData.root = root;
   d.RegData.key.assign(key);

@@ -135,7 +135,7 @@ class TRegScanner {
 
   std::uint64_t fKeysExamined = 0;
   std::wstring fPathBuffer;   // reused by the filter on the worker
-  std::unordered_set<std::wstring> fReported;   // locations reported in this scan (worker only)
+  std::unordered_set<std::uint64_t> fReported;   // hashes of the locations reported in this scan (worker only)
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
   std::mutex fWorkerLock;
