@@ -24,4 +24,9 @@ if(WIN32 AND HW_TESTS)
   set_tests_properties(hwcli_wine PROPERTIES TIMEOUT 600)
   add_test(NAME hwcli_clean_wine COMMAND bash "${CMAKE_SOURCE_DIR}/tests/hwcli/wine-clean.sh" $<TARGET_FILE:hwcli>)
   set_tests_properties(hwcli_clean_wine PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  # Offline scan of hive files against the same data live, in a prefix of its own.
+  add_test(NAME hwcli_hive_wine COMMAND bash "${CMAKE_SOURCE_DIR}/tests/hwcli/wine-hive-scan.sh"
+           $<TARGET_FILE:hwcli> $<TARGET_FILE:test_offline>)
+  set_tests_properties(hwcli_hive_wine PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
+                       ENVIRONMENT "HW_SHARED_DIR=${HW_SHARED_DIR}")
 endif()

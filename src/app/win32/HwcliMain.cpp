@@ -10,6 +10,7 @@
 
 #include "app/hwcli/HwcliCore.h"
 #include "app/hwcli/HwcliClean.h"
+#include "app/hwcli/HwcliHive.h"
 #include "cleaner/CleanerFacade.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
@@ -17,6 +18,7 @@
 #include "shell/DateTime.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
+#include "shell/win32/Win32System.h"
 
 namespace {
 
@@ -63,11 +65,16 @@ std::shared_ptr<hw::TConfig> LoadSettings(hw::cli::TCliRequest& request) {
 int Run(const std::vector<std::wstring>& args) {
   hw::cli::TCliRequest request;
   std::wstring error;
-  if (!hw::cli::ParseCommand(args, request, error)) {
+  hw::cli::TCliOffline offline;
+  if (!hw::cli::TakeOfflineArgs(args, offline, error) || !hw::cli::ParseCommand(args, request, error)) {
     std::wcerr << error << L"\n" << hw::cli::CommandUsage() << L"\n";
     return 2;
   }
   InstallPorts();
+  if (offline.Active() && !hw::cli::InstallOffline(offline, std::make_shared<hw::Win32System>(), error)) {
+    std::wcerr << error << L"\n";
+    return 2;
+  }
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
   const std::shared_ptr<hw::TConfig> config = LoadSettings(request);
   const hw::cli::TCliOptions& options = request.scan;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "defrag/win32/Win32LiveKeys.h"
 #include "registry/win32/Win32Accounts.h"
 #include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
@@ -17,6 +18,7 @@ void InstallWin32Adapters() {
   SetRegistry(std::make_shared<Win32Registry>());
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
+  SetLiveKeys(std::make_shared<Win32LiveKeys>());
   SetShellItems(std::make_shared<Win32ShellItems>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
