@@ -51,9 +51,10 @@ std::wstring ProgramFolder() {
 }
 
 // The user's settings as the program keeps them (configuration, exclusion
-// file, folders); none with --no-config or for a restore.
-std::shared_ptr<hw::TConfig> LoadSettings(hw::cli::TCliRequest& request) {
-  if (request.noConfig || request.command == hw::cli::TCliCommand::Restore) return nullptr;
+// file, folders); none with --no-config, for a restore, or for the hive
+// files of another installation.
+std::shared_ptr<hw::TConfig> LoadSettings(hw::cli::TCliRequest& request, bool offline) {
+  if (request.noConfig || offline || request.command == hw::cli::TCliCommand::Restore) return nullptr;
   hw::TConfigEnvironment env;
   env.ProgramFolder = ProgramFolder();
   auto config = std::make_shared<hw::TConfig>(env);
@@ -62,7 +63,7 @@ std::shared_ptr<hw::TConfig> LoadSettings(hw::cli::TCliRequest& request) {
   return config;
 }
 
-int Run(const std::vector<std::wstring>& args) {
+int Run(std::vector<std::wstring> args) {
   hw::cli::TCliRequest request;
   std::wstring error;
   hw::cli::TCliOffline offline;
@@ -76,7 +77,7 @@ int Run(const std::vector<std::wstring>& args) {
     return 2;
   }
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-  const std::shared_ptr<hw::TConfig> config = LoadSettings(request);
+  const std::shared_ptr<hw::TConfig> config = LoadSettings(request, offline.Active());
   const hw::cli::TCliOptions& options = request.scan;
   std::ostream noProgress(nullptr);
   std::ostream& progress = ErrorStreamIsConsole() ? std::cerr : noProgress;
