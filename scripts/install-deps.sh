@@ -8,6 +8,7 @@ pkgs=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   libz-mingw-w64-dev nlohmann-json3-dev
   wine wine64 xvfb xauth xz-utils util-linux python3
+  fonts-wine imagemagick
   libhivex-bin libwin-hivex-perl
 )
 missing=()

@@ -5,12 +5,7 @@
 # puts everything back through the registry editor. On the user's settings
 # a clean leaves what the exclusion file names and records the clean.
 set -euo pipefail
-exe="$1"
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-export HW_BUILD_DIR="$(cd "$(dirname "$exe")" && pwd)"
-run() { "$root/cmake/wine-run.sh" "$@"; }
-host="$(mktemp -d)"
-win="Z:${host//\//\\}"
+source "$(dirname "$0")/wine-common.sh"
 key='HKCU\Software\HwcliCleanProbe\Tool'
 data='"C:\HwcliCleanProbe\missing.exe" /quiet'
 # The user's data folder in the prefix, as the program finds it.
@@ -21,10 +16,9 @@ datadir="$prefix/drive_c/$(printf '%s' "${appdata#?:\\}" | tr '\\' /)/Hivewarden
 cleanup() {
   run reg delete 'HKCU\Software\HwcliCleanProbe' /f >/dev/null 2>&1 || true
   rm -f "$datadir/Exclusion.dat"
-  rm -rf "$host"
+  cleanup_host
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; cat "$host"/out* >&2 2>/dev/null || true; exit 1; }
 present() { run reg query "$key" /v Exe >/dev/null 2>&1; }
 
 run reg add "$key" /v Exe /t REG_SZ /d "$data" /f >/dev/null

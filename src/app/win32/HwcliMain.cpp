@@ -11,6 +11,7 @@
 #include "app/hwcli/HwcliCore.h"
 #include "app/hwcli/HwcliClean.h"
 #include "app/hwcli/HwcliHive.h"
+#include "app/hwcli/HwcliTuneup.h"
 #include "cleaner/CleanerFacade.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
@@ -64,6 +65,18 @@ std::shared_ptr<hw::TConfig> LoadSettings(hw::cli::TCliRequest& request, bool of
 }
 
 int Run(std::vector<std::wstring> args) {
+  if (hw::cli::IsTuneupCommand(args)) {
+    hw::cli::TTuneupRequest tuneup;
+    std::wstring error;
+    if (!hw::cli::ParseTuneup(args, tuneup, error)) {
+      std::wcerr << error << L"\n" << hw::cli::TuneupUsage() << L"\n";
+      return 2;
+    }
+    InstallPorts();
+    const int rc = hw::cli::RunTuneup(tuneup, std::cout, std::cerr);
+    std::cout.flush();
+    return rc;
+  }
   hw::cli::TCliRequest request;
   std::wstring error;
   hw::cli::TCliOffline offline;

@@ -11,6 +11,7 @@
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
 #include "shell/win32/Win32System.h"
+#include "tuneup/win32/Win32Tuneup.h"
 
 namespace hw {
 
@@ -24,6 +25,7 @@ void InstallWin32Adapters() {
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
   SetSystemMessageSource(Win32SystemMessage);
+  InstallWin32Tuneup();
   SetDebugSink([system](std::wstring_view text) { system->DebugOutput(std::wstring(text) + L"\r\n"); });
   // The file-system port keeps its default, the standard library, which is the real disk here.
 }
