@@ -12,15 +12,8 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;msh
 mkdir -p "$HOME"
 # The marker, not system.reg, tells a booted prefix: Wine writes its
 # registry files only some time after the boot.
-if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
-  exec 9>"$build_dir/.wineprefix.lock"
-  flock 9
-  if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
-    wineboot -i >/dev/null 2>&1 || true
-    touch "$WINEPREFIX/.hw-booted"
-  fi
-  flock -u 9
-fi
+. "$(dirname "$0")/wine-prefix.sh"
+hw_ensure_prefix "$build_dir"
 if [ -t 1 ]; then exec wine "$exe" "$@"; fi
 # Not a terminal (ctest, a pipe): Wine's background processes (its desktop,
 # consoles) inherit the program's output and can hold a pipe open long

@@ -9,12 +9,11 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 mkdir -p "$HOME"
 case "${1:-}" in
   start)
-    mkdir -p "$WINEPREFIX"   # the server needs the prefix folder to exist
+    mkdir -p "$WINEPREFIX"
+    . "$root/cmake/wine-prefix.sh"
+    hw_ensure_prefix "$bdir"   # before the server starts: a stale prefix is made again
     wineserver -p 2>/dev/null || true   # already running: keep it
-    if [ ! -f "$WINEPREFIX/.hw-booted" ]; then
-      wineboot -i >/dev/null 2>&1 || true
-      touch "$WINEPREFIX/.hw-booted"
-    fi ;;
+    ;;
   stop) wineserver -k 2>/dev/null || true ;;
   *) echo "usage: wine-session.sh start|stop" >&2; exit 2 ;;
 esac

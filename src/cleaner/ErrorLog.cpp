@@ -1,6 +1,7 @@
 #include "cleaner/ErrorLog.h"
 
 #include "shell/FileSystemPort.h"
+#include "shell/SystemPort.h"
 
 namespace hw {
 
@@ -42,7 +43,7 @@ bool TErrorLog::Append(std::wstring_view failedPath, std::wstring_view reason, s
       bytes.assign(u.begin(), u.end());
       break;
     }
-    case TextEncoding::Ansi: bytes = EncodeText(text, TextEncoding::Ansi); break;
+    case TextEncoding::Ansi: bytes = EncodeSystemAnsi(text); break;
   }
   if (!fs.WriteFile(fFile, bytes, true)) return false;
   fNeedsBreak = false;

@@ -1,5 +1,7 @@
 #include "cleaner/ScanReport.h"
 
+#include "shell/SystemPort.h"
+
 #include "registry/RegPaths.h"
 #include "shell/Codec.h"
 #include "shell/FileSystemPort.h"
@@ -29,7 +31,7 @@ std::wstring ScanReportText(const std::vector<TReportCategory>& categories) {
 
 bool WriteScanReport(std::wstring_view file, const std::vector<TReportCategory>& categories, std::wstring& error) {
   std::uint32_t err = 0;
-  if (WriteFileReplacing(file, EncodeText(ScanReportText(categories), TextEncoding::Ansi), &err)) return true;
+  if (WriteFileReplacing(file, EncodeSystemAnsi(ScanReportText(categories)), &err)) return true;
   error = L"Cannot write \"" + std::wstring(file) + L"\": " + SystemMessage(static_cast<std::int32_t>(err ? err : 29));
   return false;
 }

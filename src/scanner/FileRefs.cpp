@@ -163,6 +163,33 @@ bool IsPlainDrivePath(std::wstring_view t) {
 
 std::wstring CutAt(std::wstring_view s, std::size_t n) { return std::wstring(s.substr(0, n)); }
 
+// Folders below System32 that Windows does not redirect for 32-bit programs.
+bool IsNotRedirected(std::wstring_view lowerBelowSystem32) {
+  for (std::wstring_view folder : {L"catroot", L"catroot2", L"drivers\\etc", L"driverstore", L"logfiles", L"spool"}) {
+    if (lowerBelowSystem32.starts_with(folder) &&
+        (lowerBelowSystem32.size() == folder.size() || lowerBelowSystem32[folder.size()] == L'\\'))
+      return true;
+  }
+  return false;
+}
+
+// A 64-bit process sees the native System32. A 32-bit program that wrote
+// "\Windows\System32\x.dll" meant "\Windows\SysWOW64\x.dll", and its
+// "\Windows\Sysnative\" is the native System32. `lowerRest` is the
+// lower-cased path after its drive ("\windows\...").
+bool ExistsFor32BitWriter(std::wstring_view path, std::wstring_view lowerRest) {
+  constexpr std::wstring_view kSystem32 = L"\\windows\\system32\\", kSysnative = L"\\windows\\sysnative\\";
+  const std::wstring drive = CutAt(path, 2);
+  if (lowerRest.starts_with(kSystem32)) {
+    const std::wstring_view below = path.substr(2 + kSystem32.size());
+    if (IsNotRedirected(lowerRest.substr(kSystem32.size()))) return false;
+    return PathExistsOrDenied(drive + L"\\Windows\\SysWOW64\\" + std::wstring(below));
+  }
+  if (lowerRest.starts_with(kSysnative))
+    return PathExistsOrDenied(drive + L"\\Windows\\System32\\" + std::wstring(path.substr(2 + kSysnative.size())));
+  return false;
+}
+
 }  // namespace
 
 TFileTestCache::TFileTestCache() : fImpl(new Impl), fPrevious(tCache) { tCache = fImpl; }
@@ -202,6 +229,7 @@ bool FileExistsEx(std::wstring_view path) {
   }
   const bool win64 = Flags().isWin64;
   if (win64 && rest.starts_with(L"\\windows\\system32\\") && ExistsOrDenied(path, true)) return true;
+  if (Flags().is64BitProcess && ExistsFor32BitWriter(path, rest)) return true;
   if (FileExt(path).empty()) {
     for (const wchar_t* ext : {L".exe", L".com", L".bat", L".cmd", L".dll"}) {
       const std::wstring p = std::wstring(path) + ext;

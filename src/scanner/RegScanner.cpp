@@ -10,14 +10,33 @@
 #include "registry/RegPaths.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/FileRefs.h"
+#include "scanner/ProtectedKeys.h"
 #include "scanner/ScanSnapshot.h"
 #include "shell/SystemFlags.h"
+#include "shell/SystemPort.h"
 #include "shell/Text.h"
 
 namespace hw {
 namespace {
 // The walks recurse as deep as the registry goes; give the worker room.
 constexpr std::size_t kWorkerStack = 16u << 20;
+
+// A 64-bit FNV-1a hash of root, key and value, ignoring case. A scan
+// reports some hundred thousand locations at most, so two of them share a
+// hash with a chance of about one in a billion; the cost of one is a result
+// left out, never one shown twice or removed.
+std::uint64_t LocationHash(RegHandle root, std::wstring_view key, std::wstring_view value) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](std::uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  mix(root);
+  for (wchar_t c : key) mix(static_cast<std::uint64_t>(FoldUpper(c)));
+  mix(0x10000);   // between key and value: no character has this code
+  for (wchar_t c : value) mix(static_cast<std::uint64_t>(FoldUpper(c)));
+  return h;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -54,9 +73,12 @@ void* TScanThread::Entry(void* self) {
 
 void TScanThread::Run() {
   TRegScanner& o = *Owner;
-  try {
-    o.RunScan();
-  } catch (...) {
+  {
+    TWorkerThreadScope worker;   // the history checks call the shell
+    try {
+      o.RunScan();
+    } catch (...) {
+    }
   }
   o.FinishScan();
   // Nothing of the owner may be touched after this: it may be destroyed at once.
@@ -119,6 +141,7 @@ void TRegScanner::WaitForWorker() {
 void TRegScanner::PrepareScan() {
   fStatus.store(SBusy, std::memory_order_relaxed);
   fKeysExamined = 0;
+  fReported.clear();
   fExcluded.AddAll(BuiltInExclusions());
   if (!EnvironmentStrings()) CreateEnvironmentStrings();
   Notify(notice::kScanStarted, 0);
@@ -203,15 +226,18 @@ void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_
                             bool safeToFix, TScanType scanSection, TTrashType removeType,
                             std::wstring_view stranSection, std::wstring_view errorMsg, std::wstring_view stranPars,
                             std::wstring_view user) {
+  if (removeType == ttRegKey && IsEmptyKeyReason(stranSection) && IsProtectedEmptyKey(root, key)) return;
   if (!CanAddResult(root, key, value)) return;
   if (fScanLevel == slSafe && !safeToFix) return;
   // Removing a link, or a key holding one, would reach keys that belong
   // elsewhere in the registry: such keys are never offered.
   if (removeType == ttRegKey && RegTreeHoldsLink(root, key)) return;
+  const bool keepValue = scanSection == _EMPTY || !Trim(value).empty();
+  if (!fReported.insert(LocationHash(root, key, keepValue ? value : std::wstring_view())).second) return;
   TResultData& d = fData;
   d.RegData.root = root;
   d.RegData.key.assign(key);
-  if (scanSection != _EMPTY && Trim(value).empty())
+  if (!keepValue)
     d.RegData.value.clear();
   else
     d.RegData.value.assign(value);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "registry/UserList.h"
@@ -62,6 +63,9 @@ class TRegScanner {
   void SetCurKey(std::wstring_view text, bool count);
   void SetCurType(TScanType id);
   // Filters, fills CurData and sends notice 1029. `user` empty: the current user.
+  // One location (root, key, value) is reported once per scan, by the first
+  // category that finds it, so the counts agree with what a clean removes;
+  // the keys Windows keeps empty by design are never offered as empty keys.
   void AddResult(RegHandle root, std::wstring_view key, std::wstring_view value, std::wstring_view data,
                  bool safeToFix, TScanType scanSection, TTrashType removeType, std::wstring_view stranSection,
                  std::wstring_view errorMsg, std::wstring_view stranPars, std::wstring_view user = {});
@@ -137,6 +141,7 @@ class TRegScanner {
 
   std::uint64_t fKeysExamined = 0;
   std::wstring fPathBuffer;   // reused by the filter on the worker
+  std::unordered_set<std::uint64_t> fReported;   // hashes of the locations reported in this scan (worker only)
   // Per-scan answers, from the start of RunScan to the end of FinishScan.
   std::unique_ptr<TScanSnapshot> fSnapshot;
   std::unique_ptr<TFileTestCache> fFileCache;

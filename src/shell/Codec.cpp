@@ -154,6 +154,18 @@ std::string ToAnsi(std::wstring_view text) {
   return out;
 }
 
+namespace {
+// UTF-16LE without a byte-order mark: text files in UTF-8 or an ANSI code
+// page hold no NUL bytes, while UTF-16LE text of mostly Latin letters has
+// one in every other byte, at the odd offsets.
+bool LooksLikeUtf16Le(const std::uint8_t* data, std::size_t size) {
+  std::size_t oddZeros = 0, evenZeros = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    if (data[i] == 0) ++(i % 2 ? oddZeros : evenZeros);
+  return oddZeros > 0 && oddZeros * 4 >= size / 2 && evenZeros * 4 <= oddZeros;
+}
+}  // namespace
+
 std::wstring DecodeText(const std::uint8_t* data, std::size_t size, TextEncoding* found) {
   auto set = [&](TextEncoding e) { if (found) *found = e; };
   if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
@@ -163,6 +175,10 @@ std::wstring DecodeText(const std::uint8_t* data, std::size_t size, TextEncoding
   if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
     set(TextEncoding::Utf8Bom);
     return FromUtf8(std::string_view(reinterpret_cast<const char*>(data + 3), size - 3));
+  }
+  if (LooksLikeUtf16Le(data, size)) {
+    set(TextEncoding::Utf16Le);
+    return FromUtf16Le(data, size);
   }
   const std::string_view sv(reinterpret_cast<const char*>(data), size);
   bool valid = false;

@@ -29,6 +29,7 @@ std::wstring FromAnsi(std::string_view bytes);
 std::string ToAnsi(std::wstring_view text);   // unmappable characters become '?'
 
 // Reads a text file's bytes: a UTF-16LE or UTF-8 byte-order mark decides,
+// else UTF-16LE text without its mark (NUL bytes at the odd offsets),
 // else valid UTF-8 is UTF-8, else the ANSI code page.
 std::wstring DecodeText(const std::uint8_t* data, std::size_t size, TextEncoding* found = nullptr);
 inline std::wstring DecodeText(const Bytes& b, TextEncoding* found = nullptr) {

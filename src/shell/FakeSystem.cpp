@@ -1,5 +1,7 @@
 #include "shell/FakeSystem.h"
 
+#include <cwchar>
+
 #include <atomic>
 
 #include "shell/Text.h"
@@ -62,6 +64,13 @@ void FakeSystem::SetFileError(std::wstring_view path, std::uint32_t error) {
 void FakeSystem::SetDrive(wchar_t letter, std::uint32_t driveType, std::wstring_view device) {
   std::lock_guard l(fLock);
   fDrives[FoldUpper(letter)] = {driveType, std::wstring(device)};
+}
+
+std::wstring FakeSystem::CreateGuid() {
+  if (noGuids) return {};
+  wchar_t buf[48];
+  std::swprintf(buf, 48, L"{00000000-0000-4000-8000-%012X}", static_cast<unsigned>(++guidsMade));
+  return buf;
 }
 
 std::uint32_t FakeSystem::FileAttributes(std::wstring_view path, std::uint32_t* lastError) {

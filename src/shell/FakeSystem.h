@@ -2,6 +2,7 @@
 // A system whose answers a test sets: version, bitness, administrator flag,
 // files and their attributes, drives, folders and environment. Files named
 // here exist for FileAttributes; plain file I/O stays with the file-system port.
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -58,6 +59,20 @@ class FakeSystem : public SystemPort {
   std::uint32_t AnsiCodePage() override { return ansiCodePage; }
   std::uint16_t UserUiLanguage() override { return uiLanguage; }
   void ThousandsAndDecimalSeparators(wchar_t& t, wchar_t& d) override { t = thousandsSeparator; d = decimalSeparator; }
+  // Another code page than Windows-1252 (a test sets both directions).
+  std::function<std::string(std::wstring_view)> toAnsi;
+  std::function<std::wstring(std::string_view)> fromAnsi;
+  std::string ToAnsiCodePage(std::wstring_view text) override { return toAnsi ? toAnsi(text) : ToAnsi(text); }
+  std::wstring FromAnsiCodePage(std::string_view bytes) override { return fromAnsi ? fromAnsi(bytes) : FromAnsi(bytes); }
+  // GUIDs "{00000000-0000-4000-8000-00000000000N}", N counting from 1;
+  // none at all with noGuids.
+  std::wstring CreateGuid() override;
+  int guidsMade = 0;
+  bool noGuids = false;
+  // Worker threads that began and have not ended yet, and all that began.
+  std::atomic<int> workersInside{0}, workersBegun{0};
+  void BeginWorkerThread() override { ++workersInside; ++workersBegun; }
+  void EndWorkerThread() override { --workersInside; }
 
   std::uint32_t FileAttributes(std::wstring_view path, std::uint32_t* lastError = nullptr) override;
   bool SetFileAttributes(std::wstring_view path, std::uint32_t attributes) override;

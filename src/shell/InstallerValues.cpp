@@ -5,6 +5,7 @@
 
 #include "registry/RegHelpers.h"
 #include "shell/Processes.h"
+#include "shell/SystemPort.h"
 #include "shell/Text.h"
 
 namespace hw {
@@ -46,7 +47,14 @@ std::wstring ProgramAddress(std::wstring_view valueName) {
 }
 
 std::wstring NewGuidText() {
-  static thread_local std::mt19937_64 engine{std::random_device{}()};
+  // The system's generator first: an identifier must not repeat across machines.
+  if (std::wstring guid = System().CreateGuid(); !guid.empty()) return ToUpper(guid);
+  // Fallback: a generator seeded with far more than one 32-bit draw.
+  static thread_local std::mt19937_64 engine = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }();
   std::uint64_t hi = engine(), lo = engine();
   hi = (hi & ~0xF000ull) | 0x4000ull;                       // version 4
   lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;   // RFC 4122 variant

@@ -26,7 +26,8 @@ std::wstring BuiltInAddress(std::wstring_view valueName);
 // and stored when it is empty. When it cannot be stored, the new GUID is
 // still returned (and a new one is made at the next start).
 std::wstring GetOrCreateSetupGuid();
-// A random (version 4) GUID in braced upper-case text form.
+// A new GUID from the system (through the system port) in braced
+// upper-case text form; a random version-4 one when the system gives none.
 std::wstring NewGuidText();
 
 }  // namespace hw

@@ -229,8 +229,15 @@ std::wstring DefaultLanguage(std::wstring_view programPath) {
   return DefaultLanguage(ListLanguages(programPath), programPath, System().UserUiLanguage());
 }
 
+bool IsPlainLanguageName(std::wstring_view name) {
+  return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos &&
+         name.find(L"..") == std::wstring_view::npos;
+}
+
 void LoadLanguage(TConfig& config, std::wstring_view name) {
-  std::wstring lang = name.empty() ? DefaultLanguage(config.Path) : std::wstring(name);
+  // The name comes from the configuration file: anything but a plain file
+  // name could point the program at a file outside its language folder.
+  std::wstring lang = IsPlainLanguageName(name) ? std::wstring(name) : DefaultLanguage(config.Path);
   std::wstring file = config.Path + kLanguageFolder + lang + L".ini";
   if (!FileSystem().Exists(file)) {
     file = config.Path + kLanguageFolder + kEnglishFile;

@@ -99,5 +99,7 @@ std::wstring DefaultLanguage(std::wstring_view programPath);   // from the syste
 // "English") when it is missing. Sets the configuration's Lang,
 // LanguageFile and IsRTL. Retranslating open windows is the caller's.
 void LoadLanguage(TConfig& config, std::wstring_view name);
+// A language name that is a plain file name: not empty, no folder separators, no drive, no "..".
+bool IsPlainLanguageName(std::wstring_view name);
 
 }  // namespace hw

@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include <algorithm>
+
 #include "shell/SystemPort.h"
 #include "shell/Text.h"
 
@@ -31,7 +33,16 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view s) {
       if (s[i] == L'\\') {
         std::size_t n = 0;
         while (i < s.size() && s[i] == L'\\') { ++n; ++i; }
-        if (i < s.size() && s[i] == L'"') {
+        const bool endsArgument = i + 1 >= s.size() || IsBlank(s[i + 1]);
+        const bool literalQuoteOpen = std::count(arg.begin(), arg.end(), L'"') % 2 != 0;
+        if (i < s.size() && s[i] == L'"' && quoted && n % 2 && endsArgument && !literalQuoteOpen) {
+          // A quoted folder ending in a backslash ("C:\dir\" -a): the quote
+          // closes the argument instead of swallowing the next one (a path
+          // holds no quotes; an escaped quote that pairs an earlier one stays).
+          arg.append(n, L'\\');
+          quoted = false;
+          ++i;
+        } else if (i < s.size() && s[i] == L'"') {
           arg.append(n / 2, L'\\');
           if (n % 2) { arg += L'"'; ++i; }
         } else {

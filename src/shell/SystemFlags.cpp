@@ -38,6 +38,7 @@ SystemFlags ComputeFlags(SystemPort& system) {
               (wowProcess && (arch == kArchAmd64 || arch == kArchItanium || arch == kArchArm64));
   // Only a WOW64 process has its file-system view redirected.
   f.fileRedirection = wowProcess && (arch == kArchAmd64 || arch == kArchItanium);
+  f.is64BitProcess = system.Is64BitProcess();
   f.isAdmin = system.IsAdministrator();
   const OsVersion v = system.Version();
   if (v.known) {

@@ -13,6 +13,7 @@ class SystemPort;
 struct SystemFlags {
   bool isWin64 = false;         // WOW64 process on x64, Itanium or ARM64 Windows, or a 64-bit build on 64-bit Windows
   bool fileRedirection = false; // WOW64 on x64 or Itanium: file tests switch redirection off
+  bool is64BitProcess = false;  // a 64-bit build: its System32 is the native folder, not a 32-bit program's
   bool isAdmin = false;         // the token holds the Administrators group
   std::uint32_t major = 0, minor = 0, build = 0;   // 0.0.0 when the version could not be read
 };

@@ -11,4 +11,9 @@ PortSlot<SystemPort, FakeSystem> gSlot;   // portable default until an entry poi
 SystemPort& System() { return gSlot.Get(); }
 void SetSystem(std::shared_ptr<SystemPort> port) { gSlot.Set(std::move(port)); }
 
+Bytes EncodeSystemAnsi(std::wstring_view text) {
+  const std::string s = System().ToAnsiCodePage(text);
+  return Bytes(s.begin(), s.end());
+}
+
 }  // namespace hw

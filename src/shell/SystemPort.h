@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/Codec.h"
+
 namespace hw {
 
 struct OsVersion {
@@ -32,6 +34,18 @@ class SystemPort {
   virtual std::uint32_t AnsiCodePage() = 0;                     // GetACP
   virtual std::uint16_t UserUiLanguage() = 0;                   // GetUserDefaultUILanguage
   virtual void ThousandsAndDecimalSeparators(wchar_t& thousands, wchar_t& decimal) = 0;
+  // Text in the system's ANSI code page and back (WideCharToMultiByte /
+  // MultiByteToWideChar with CP_ACP); characters it lacks become "?".
+  // The portable default is Windows-1252.
+  virtual std::string ToAnsiCodePage(std::wstring_view text) { return ToAnsi(text); }
+  virtual std::wstring FromAnsiCodePage(std::string_view bytes) { return FromAnsi(bytes); }
+  // A new GUID from the system's generator (CoCreateGuid), braced upper-case
+  // text; empty when the system gives none.
+  virtual std::wstring CreateGuid() { return {}; }
+  // Called by a worker thread on itself when it starts and before it ends:
+  // the shell calls it makes need COM on that thread (CoInitializeEx).
+  virtual void BeginWorkerThread() {}
+  virtual void EndWorkerThread() {}
 
   // --- Files beyond plain I/O ------------------------------------------
   // GetFileAttributesW; 0xFFFFFFFF (INVALID_FILE_ATTRIBUTES) with lastError when absent.
@@ -83,5 +97,19 @@ class SystemPort {
 
 SystemPort& System();
 void SetSystem(std::shared_ptr<SystemPort> port);
+
+// Text as bytes of the system's ANSI code page (files for people to read:
+// the scan report, the error log).
+Bytes EncodeSystemAnsi(std::wstring_view text);
+
+// BeginWorkerThread on construction, EndWorkerThread on destruction; a
+// worker holds one for its whole run.
+class TWorkerThreadScope {
+ public:
+  TWorkerThreadScope() { System().BeginWorkerThread(); }
+  ~TWorkerThreadScope() { System().EndWorkerThread(); }
+  TWorkerThreadScope(const TWorkerThreadScope&) = delete;
+  TWorkerThreadScope& operator=(const TWorkerThreadScope&) = delete;
+};
 
 }  // namespace hw

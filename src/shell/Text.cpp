@@ -159,6 +159,11 @@ std::wstring HexByte(std::uint8_t b) {
   return {digits[b >> 4], digits[b & 15]};
 }
 
+std::wstring HexPreview(const std::uint8_t* data, std::size_t n) {
+  constexpr std::size_t kShown = 64;
+  return n <= kShown ? HexBytes(data, n) : HexBytes(data, kShown) + L"...";
+}
+
 std::wstring HexBytes(const std::uint8_t* data, std::size_t n) {
   static const wchar_t* digits = L"0123456789ABCDEF";
   std::wstring r;

@@ -35,6 +35,8 @@ std::string Narrow(std::wstring_view text);      // non-ASCII becomes '?'
 
 std::wstring HexByte(std::uint8_t b);            // two upper-case digits
 std::wstring HexBytes(const std::uint8_t* data, std::size_t n);   // "0A,FF,10"
+// Binary data for people to read: the first 64 bytes as HexBytes, then "..." when there are more.
+std::wstring HexPreview(const std::uint8_t* data, std::size_t n);
 int HexDigit(wchar_t c);                         // -1 when not a hex digit
 
 }  // namespace hw

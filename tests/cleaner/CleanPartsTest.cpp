@@ -130,6 +130,32 @@ TEST_F(ReportFile, WritesAnsiAndReportsAFolderThatIsMissing) {
   EXPECT_NE(error.find(L"report.txt"), std::wstring::npos);
 }
 
+// Windows-1251 for the Cyrillic letters, "?" for anything else beyond ASCII.
+std::string Cp1251(std::wstring_view text) {
+  std::string out;
+  for (wchar_t c : text)
+    out += c < 0x80 ? static_cast<char>(c) : (c >= 0x410 && c <= 0x44F) ? static_cast<char>(0xC0 + (c - 0x410)) : '?';
+  return out;
+}
+
+TEST_F(ReportFile, ReportAndErrorLogUseTheSystemsCodePage) {
+  sys->toAnsi = Cp1251;
+  TResultData e = Entry(HKEY_CURRENT_USER_, L"Software\\\u0424\u0430\u0439\u043b", L"v", ttRegValue);
+  e.ErrorMsg = L"Invalid.";
+  std::wstring error;
+  const std::wstring report = Dir() + L"report.txt";
+  ASSERT_TRUE(WriteScanReport(report, {TReportCategory{L"Sound", {&e}}}, error));
+  const std::wstring log = Dir() + L"Errorlog.txt";
+  ASSERT_TRUE(AppendErrorRecord(log, L"HKEY_CURRENT_USER\\\u0424", kRemoveKeyFailed, 5, {}));
+  const std::pair<std::wstring, std::string> files[] = {{report, "Software\\\xD4\xE0\xE9\xEB\\v"},
+                                                        {log, "Key: HKEY_CURRENT_USER\\\xD4\r\n"}};
+  for (const auto& [file, expected] : files) {
+    Bytes b;
+    StdFileSystem().ReadFile(file, b);
+    EXPECT_NE(std::string(b.begin(), b.end()).find(expected), std::string::npos) << Narrow(file);
+  }
+}
+
 class ErrorLogFile : public CleanFixture {};
 
 TEST_F(ErrorLogFile, RecordsAreAppendedInTheFilesOwnEncoding) {

@@ -16,6 +16,8 @@
 #include "registry/UserList.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
+#include "shell/Config.h"
+#include "shell/Exclusions.h"
 #include "shell/FakeSystem.h"
 #include "shell/FileSystemPort.h"
 #include "shell/SystemFlags.h"
@@ -46,6 +48,8 @@ TEST(HwcliCommands, Table) {
       {{L"clean", L"--report", L"r.txt"}, false},
       {{L"clean", L"--json", L"-"}, false},
       {{L"clean", L"--backup-dir"}, false},
+      {{L"clean", L"--no-config"}, true, TCliCommand::Clean},
+      {{L"scan", L"--no-config", L"--category", L"1"}, true, TCliCommand::Scan, false, L"", {_SoftWare}},
       {{L"defrag"}, false},
   };
   for (const Case& c : cases) {
@@ -142,6 +146,40 @@ TEST_F(HwcliClean, ScansCleansWithABackupAndRestores) {
   std::ostringstream failed;
   EXPECT_EQ(RunRestore(GetCleanBackupPath(), failed), kExitFailures);
   EXPECT_NE(failed.str().find("the value is missing"), std::string::npos) << failed.str();
+}
+
+TEST_F(HwcliClean, OnTheUsersSettingsExclusionsFoldersAndTheRecordOfTheClean) {
+  TConfigEnvironment env;
+  env.ProgramFolder = W(dir / "prog");
+  env.AppDataFolder = W(dir / "appdata");
+  env.Now = [] { return TDateTime{45358.5}; };
+  std::filesystem::create_directories(dir / "prog");
+  std::filesystem::create_directories(dir / "appdata");
+  auto config = std::make_shared<TConfig>(env);
+  ASSERT_TRUE(WriteExclusionFile(config->ExclusionFile(), {L"HKEY_CURRENT_USER\\Software\\Planted\\Tool"}));
+  config->loadconfig();
+
+  TCliRequest req;
+  std::wstring error;
+  ASSERT_TRUE(ParseCommand({L"clean", L"--category", L"SoftwareSection"}, req, error)) << Narrow(error);
+  EXPECT_FALSE(req.noConfig);
+  ApplySettings(*config, req);
+  EXPECT_EQ(req.dataDir, config->DataPath);
+  EXPECT_EQ(req.backupDir, config->BackupDir);
+  std::ostringstream progress;
+  const TCliCleanResult r = RunClean(req, progress, config.get(), 45360.25);
+  EXPECT_TRUE(Exists(L"Tool"));    // excluded by the user
+  EXPECT_FALSE(Exists(L"Other"));
+  EXPECT_TRUE(r.backupPath.starts_with(config->BackupDir)) << Narrow(r.backupPath);
+  EXPECT_TRUE(r.settingsSaved);
+
+  // What the restore centre and the history read back from the file.
+  TConfig again(env);
+  again.loadconfig();
+  EXPECT_EQ(again.LastCheckTime, 45360.25);
+  EXPECT_EQ(again.TotalErrors, 1);
+  EXPECT_EQ(again.MemCfgFile.ReadInteger(L"RestoreData", GetCleanBackupFile(), 0), 1);
+
 }
 
 TEST_F(HwcliClean, WithoutABackupNothingIsRemovedAndTheExitCodeSaysSo) {

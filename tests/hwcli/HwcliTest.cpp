@@ -36,6 +36,10 @@ TEST(HwcliArgs, Table) {
       {{L"scan", L"--category"}, false},
       {{L"scan", L"--category", L"20"}, false},
       {{L"scan", L"--category", L"Nope"}, false},
+      // Digits of other scripts are not numbers here.
+      {{L"scan", L"--category", L"\u00B2"}, false},
+      {{L"scan", L"--category", L"1\u0663"}, false},
+      {{L"scan", L"--category", L"\uFF11"}, false},
       {{L"scan", L"--json"}, false},
       {{L"scan", L"--verbose"}, false},
   };

@@ -32,3 +32,13 @@ assert h["root"] == "HKEY_CURRENT_USER" and h["reason"] == "FileNotExist", h
 assert h["params"] == "C:\\HwcliProbe\\missing.exe" and h["safe"] and h["removal"] == "value", h
 print("planted entry reported:", h["message"])
 PY
+
+# A digit of another script is a usage error, not a crash; the progress line
+# goes only to a console, never into a log file.
+rc=0
+run "$exe" scan --category "$(printf '\xc2\xb2')" >"$HW_BUILD_DIR/hwcli-digit.out" 2>"$HW_BUILD_DIR/hwcli-digit.err" || rc=$?
+[ "$rc" -eq 2 ] || { echo "FAILED: exit code $rc for a superscript digit" >&2; cat "$HW_BUILD_DIR/hwcli-digit.err" >&2; exit 1; }
+grep -q "unknown category" "$HW_BUILD_DIR/hwcli-digit.err" || { echo "FAILED: no message" >&2; exit 1; }
+run "$exe" scan --category SoftwareSection >/dev/null 2>"$HW_BUILD_DIR/hwcli-progress.err"
+if grep -q " keys, " "$HW_BUILD_DIR/hwcli-progress.err"; then echo "FAILED: progress written to a file" >&2; exit 1; fi
+echo "superscript digit: exit 2 with a message; no progress in a log file"

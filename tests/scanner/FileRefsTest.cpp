@@ -91,6 +91,38 @@ TEST_F(FileRefs, ExistenceFallbacks) {
   EXPECT_TRUE(FileExistsWow(L"C:\\Windows\\notepad"));
 }
 
+// A 64-bit process sees the native System32; what 32-bit programs wrote
+// about System32 means SysWOW64, and their Sysnative means System32.
+TEST_F(FileRefs, ThirtyTwoBitSystemFolderFromA64BitProcess) {
+  sys->AddFile(L"C:\\Windows\\SysWOW64\\only32.dll");
+  sys->AddFile(L"C:\\Windows\\SysWOW64\\spool\\drivers\\p.dll");
+  sys->AddFile(L"C:\\Windows\\SysWOW64\\drivers\\etc\\hosts");
+  sys->AddFile(L"C:\\Windows\\SysWOW64\\catroot2x\\c.dll");
+  sys->AddFile(L"C:\\Windows\\System32\\native.dll");
+  struct Case {
+    const wchar_t* path;
+    bool in64BitProcess, in32BitProcess;
+  };
+  const Case cases[] = {
+      {L"C:\\Windows\\System32\\only32.dll", true, false},
+      {L"c:\\windows\\system32\\ONLY32.DLL", true, false},
+      {L"C:\\Windows\\Sysnative\\native.dll", true, false},
+      {L"C:\\Windows\\System32\\native.dll", true, true},
+      // Folders Windows does not redirect stay where they are.
+      {L"C:\\Windows\\System32\\spool\\drivers\\p.dll", false, false},
+      {L"C:\\Windows\\System32\\drivers\\etc\\hosts", false, false},
+      {L"C:\\Windows\\System32\\catroot2x\\c.dll", true, false},   // only whole folder names count
+      {L"C:\\Windows\\System32\\gone.dll", false, false},
+  };
+  for (bool is64 : {true, false}) {
+    SystemFlags f = Flags();
+    f.is64BitProcess = is64;
+    SetFlags(f);
+    for (const Case& c : cases)
+      EXPECT_EQ(FileExistsEx(c.path), is64 ? c.in64BitProcess : c.in32BitProcess) << Narrow(c.path) << " " << is64;
+  }
+}
+
 TEST_F(FileRefs, DriveClassification) {
   sys->SetDrive(L'N', 4);   // network
   const std::pair<const wchar_t*, std::wstring_view> cases[] = {

@@ -176,6 +176,23 @@ TEST_F(ScanEngine, AdministratorOnlyCategoriesSkippedWithoutRights) {
   EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"Software\\Acme\\Tool|Path"}));
 }
 
+// The history checks ask the shell for paths, which needs COM on the worker.
+TEST_F(ScanEngine, TheWorkerIsPreparedForShellCallsWhileItScans) {
+  TRegScanner s;
+  s.SetThreaded(true);
+  s.SetIsAdmin(true);
+  s.AddScanType(_SoftWare);
+  std::vector<int> inside;
+  onNotice = [&](const TRecordedMessage& m) {
+    if (m.wParam == notice::kCategoryStarted || m.wParam == notice::kScanEnded) inside.push_back(sys->workersInside);
+  };
+  Capture(s);
+  s.Start();
+  s.WaitForWorker();
+  EXPECT_EQ(inside, (std::vector<int>{1, 0}));   // inside the category, and undone before the end notice
+  EXPECT_EQ(sys->workersBegun, 1);
+}
+
 TEST_F(ScanEngine, StopDuringACategoryEndsTheScan) {
   for (int i = 0; i < 50; ++i) SetText(HKEY_CURRENT_USER_, L"Software\\Big\\K" + std::to_wstring(i), L"v", L"x");
   TRegScanner s;

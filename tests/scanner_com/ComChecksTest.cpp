@@ -76,7 +76,7 @@ TEST_F(ComScan, ClassServers) {
        {kGoodDll},
        {Row(L"HKCR", L"CLSID\\{C7}\\InprocServer32", L"CodeBase", L"C:\\Gone\\ctl.ocx", L"value", L"safe", kMissing,
             L"C:\\Gone\\ctl.ocx"),
-        Row(L"HKCR", L"CLSID\\{C7}", L"AppID", L"{GONE}", L"value", L"safe", kInvalidAppId, L"")}},
+        Row(L"HKCR", L"CLSID\\{C7}", L"AppID", L"{GONE}", L"value", L"safe", kInvalidAppId, L"{GONE}")}},
       {"AppID listed in other letter case",
        LR"([HKEY_CLASSES_ROOT\AppID\{ab-cd}]
 [HKEY_CLASSES_ROOT\CLSID\{C8}]
@@ -108,16 +108,19 @@ TEST_F(ComScan, ClassServers) {
 @="Acme.Prog.1")",
        {},
        {}},
-      {"server on an absent drive: an ordinary missing file, safe",
+      // A server on a drive that is unplugged now, or on a CD, is never safe to remove.
+      {"server on an absent drive: the drive hint, not safe",
        LR"([HKEY_CLASSES_ROOT\CLSID\{C13}\InprocServer32]
 @="Q:\\x.dll")",
        {},
-       {Row(L"HKCR", L"CLSID\\{C13}\\InprocServer32", L"", L"Q:\\x.dll", L"key", L"safe", kMissing, L"Q:\\x.dll")}},
-      {"server on a CD drive: an ordinary missing file, safe",
+       {Row(L"HKCR", L"CLSID\\{C13}\\InprocServer32", L"", L"Q:\\x.dll", L"key", L"unsafe", kMissing1,
+            L"Q,Removable Disk")}},
+      {"server on a CD drive: the drive hint, not safe",
        LR"([HKEY_CLASSES_ROOT\CLSID\{C14}\InprocServer32]
 @="D:\\x.dll")",
        {},
-       {Row(L"HKCR", L"CLSID\\{C14}\\InprocServer32", L"", L"D:\\x.dll", L"key", L"safe", kMissing, L"D:\\x.dll")}},
+       {Row(L"HKCR", L"CLSID\\{C14}\\InprocServer32", L"", L"D:\\x.dll", L"key", L"unsafe", kMissing1,
+            L"D,CD\\DVD-ROM")}},
   };
   RunCases(_ACTIVEX, [](TRegScanner& s) { CheckClassServers(s, L"AppID", L"CLSID"); }, cases);
 }
@@ -146,7 +149,7 @@ TEST_F(ComScan, ClassServersOfThe32BitView) {
        LR"([HKEY_CLASSES_ROOT\Wow6432Node\CLSID\{W4}]
 "AppID"="{A3}")",
        {},
-       {Row(L"HKCR", L"WOW6432Node\\CLSID\\{W4}", L"AppID", L"{A3}", L"value", L"safe", kInvalidAppId, L"")}},
+       {Row(L"HKCR", L"WOW6432Node\\CLSID\\{W4}", L"AppID", L"{A3}", L"value", L"safe", kInvalidAppId, L"{A3}")}},
   };
   RunCases(_ACTIVEX, [](TRegScanner& s) { CheckClassServers(s, L"WOW6432Node\\AppID", L"WOW6432Node\\CLSID"); },
            cases);
@@ -179,7 +182,7 @@ TEST_F(ComScan, TypeLibs) {
        LR"([HKEY_CLASSES_ROOT\TypeLib\{L4}\1.0\0\win32]
 @="C:\\Gone\\lib.tlb")",
        {},
-       {Row(L"HKCR", L"TypeLib\\{L4}\\1.0\\0\\win32", L"", L"C:\\Gone\\lib.tlb", L"key", L"safe", kComSource, L"")}},
+       {Row(L"HKCR", L"TypeLib\\{L4}\\1.0\\0\\win32", L"", L"C:\\Gone\\lib.tlb", L"key", L"safe", kComSource, L"C:\\Gone\\lib.tlb")}},
       {"library on a CD drive: not safe, with the drive hint",
        LR"([HKEY_CLASSES_ROOT\TypeLib\{L5}\2.1\0\win32]
 @="D:\\lib.tlb")",

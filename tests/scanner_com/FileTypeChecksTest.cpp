@@ -60,7 +60,7 @@ TEST_F(ComScan, ClassKeysOfFileTypes) {
        LR"([HKEY_CLASSES_ROOT\.abc]
 @="abcfile")",
        {},
-       {Row(L"HKCR", L".abc", L"", L"abcfile", L"key", L"unsafe", kNoConnection, L"")}},
+       {Row(L"HKCR", L".abc", L"", L"abcfile", L"key", L"unsafe", kNoConnection, L"abcfile")}},
       {"extension with OpenWithProgids, OpenWithList, NoOpen, or a registered program id",
        LR"([HKEY_CLASSES_ROOT\.ab1]
 @="gone1"
@@ -109,7 +109,7 @@ TEST_F(ComScan, ClassKeysOfFileTypes) {
 @="\"C:\\Gone\\viewer.exe\" \"%1\"")",
        {},
        {Row(L"HKCR", L"gonefile\\shell\\open\\command", L"", L"\"C:\\Gone\\viewer.exe\" \"%1\"", L"key", L"safe",
-            kCommand, L"")}},
+            kCommand, L"C:\\Gone\\viewer.exe")}},
       {"open command without any value",
        LR"([HKEY_CLASSES_ROOT\blankfile]
 @="Blank"
@@ -152,7 +152,7 @@ TEST_F(ComScan, ExplorerFileExts) {
 "gone.one"=hex(0):
 "gone.two"=hex(0):)",
        {},
-       {Row(L"HKCU", exts + L".bbb", L"", L"", L"key", L"safe", kOpenWith, L"")}},
+       {Row(L"HKCU", exts + L".bbb", L"", L"gone.one,gone.two", L"key", L"safe", kOpenWith, L"gone.one,gone.two")}},
       {"OpenWithProgids naming a registered program id",
        LR"([HKEY_CLASSES_ROOT\cccfile]
 @="C"
@@ -171,7 +171,7 @@ TEST_F(ComScan, ExplorerFileExts) {
        LR"([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts\.eee\OpenWithList]
 [HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts\nodot])",
        {},
-       {Row(L"HKCU", exts + L".eee", L"", L"", L"key", L"safe", kOpenWith, L"")}},
+       {Row(L"HKCU", exts + L".eee", L"", L".eee", L"key", L"safe", kOpenWith, L".eee")}},
   };
   RunCases(_FileType, [](TRegScanner& s) { CheckFileExts(s, CurrentUserHive()); }, cases);
 }
@@ -187,9 +187,9 @@ TEST_F(ComScan, FileTypeCategoryAdministratorRuleAndOtherProfiles) {
 )");
   UserList().push_back(TUserInfo{false, L"bob", sid, L"C:\\Users\\bob", true});
   const std::wstring exts = std::wstring(keys::kFileExts) + L"\\";
-  const Rows users = {Row(L"HKCU", exts + L".mine", L"", L"", L"key", L"safe", kOpenWith, L""),
-                      Row(L"HKU", sid + L"\\" + exts + L".bobs", L"", L"", L"key", L"safe", kOpenWith, L"", L"bob")};
-  Rows all = {Row(L"HKCR", L".abc", L"", L"abcfile", L"key", L"unsafe", kNoConnection, L"")};
+  const Rows users = {Row(L"HKCU", exts + L".mine", L"", L".mine", L"key", L"safe", kOpenWith, L".mine"),
+                      Row(L"HKU", sid + L"\\" + exts + L".bobs", L"", L"gone", L"key", L"safe", kOpenWith, L"gone", L"bob")};
+  Rows all = {Row(L"HKCR", L".abc", L"", L"abcfile", L"key", L"unsafe", kNoConnection, L"abcfile")};
   all.insert(all.end(), users.begin(), users.end());
   EXPECT_EQ(Scan({_FileType}), all);
   EXPECT_EQ(Scan({_FileType}, slNormal, false), users);   // the class keys need administrator rights
@@ -202,7 +202,8 @@ TEST_F(ComScan, Applications) {
        LR"([HKEY_CLASSES_ROOT\Applications\gone.exe\shell\open\command]
 @="\"C:\\Gone\\gone.exe\" \"%1\"")",
        {},
-       {Row(L"HKCR", L"Applications\\gone.exe", L"", L"", L"key", L"safe", kEmptyKeys, L"gone.exe")}},
+       {Row(L"HKCR", L"Applications\\gone.exe", L"", L"\"C:\\Gone\\gone.exe\" \"%1\"", L"key", L"safe", kEmptyKeys,
+            L"gone.exe")}},
       {"program present; an application without an open command",
        LR"([HKEY_CLASSES_ROOT\Applications\notepad.exe\shell\open\command]
 @="C:\\Windows\\notepad.exe %1"

@@ -40,18 +40,27 @@ TEST_F(MruScan, Lists) {
 "1"=hex:40,00,ab,cd,00,00
 "MRUListEx"=hex:00,00,00,00,01,00,00,00,ff,ff,ff,ff)R", {},
      {MRU(EXPLORER L"ComDlg32\\OpenSavePidlMRU\\txt", L"0", L"C:\\Docs\\report.txt", L"C:\\Docs\\report.txt"),
-      MRU(EXPLORER L"ComDlg32\\OpenSavePidlMRU\\txt", L"1", L"", L"")}},   // malformed: not given to the shell
-    {"binary text entries: UTF-16 up to the terminator, cut at a NUL",
+      // Malformed: not given to the shell, shown by its bytes.
+      MRU(EXPLORER L"ComDlg32\\OpenSavePidlMRU\\txt", L"1", L"", L"40,00,AB,CD,00,00")}},
+    {"binary entries: hex bytes, and the leading UTF-16 name when there is one",
      LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\RecentDocs\.txt]
 "0"=hex:61,00,2e,00,74,00,78,00,74,00,00,00,14,00,1f,00,00,00
 "1"=hex:62,00,00,00)R", {},
-     {MRU(EXPLORER L"RecentDocs\\.txt", L"0", L"", L"a.txt"), MRU(EXPLORER L"RecentDocs\\.txt", L"1", L"", L"b")}},
+     {MRU(EXPLORER L"RecentDocs\\.txt", L"0", L"a.txt", L"61,00,2E,00,74,00,78,00,74,00,00,00,14,00,1F,00,00,00"),
+      MRU(EXPLORER L"RecentDocs\\.txt", L"1", L"b", L"62,00,00,00")}},
+    {"counters are not text",
+     LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\StreamMRU]
+"c"=hex:09,00,01,00,00,00)R", {},
+     {MRU(EXPLORER L"StreamMRU", L"c", L"", L"09,00,01,00,00,00")}},
+    // The walk's own finding on the same value is not listed a second time.
     {"sub-key entries also get the file-reference walk",
      LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\ComDlg32\OpenSaveMRU\doc]
-"a"="C:\\Docs\\gone.doc")R", {},
+"a"="C:\\Docs\\gone.doc"
+[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\ComDlg32\OpenSaveMRU\doc\deeper]
+"b"="C:\\Docs\\old.doc")R", {},
      {MRU(EXPLORER L"ComDlg32\\OpenSaveMRU\\doc", L"a", L"", L"C:\\Docs\\gone.doc"),
-      Want{L"FileNotExist", kFileNotExistText, HKCU, EXPLORER L"ComDlg32\\OpenSaveMRU\\doc", L"a", L"C:\\Docs\\gone.doc",
-           L"C:\\Docs\\gone.doc", ttRegValue, true}}},
+      Want{L"FileNotExist", kFileNotExistText, HKCU, EXPLORER L"ComDlg32\\OpenSaveMRU\\doc\\deeper", L"b",
+           L"C:\\Docs\\old.doc", L"C:\\Docs\\old.doc", ttRegValue, true}}},
     {"ShellNoRoam cache: only names with a drive C to Z",
      LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\ShellNoRoam\MUICache]
 "C:\\Apps\\app.exe"="C:\\Apps\\app.exe"
@@ -68,10 +77,10 @@ TEST_F(MruScan, Lists) {
 TEST_F(MruScan, BinaryEntrySizes) {
   struct Size {
     std::size_t bytes;
-    const wchar_t* text;
+    const wchar_t* name;   // nullptr: all the x's
   };
-  // Below 1024 bytes read as text (the last two bytes dropped), from 1024 on empty.
-  const Size sizes[] = {{2, L""}, {4, L"x"}, {1022, nullptr}, {1024, L""}, {4096, L""}};
+  // The data shows at most 64 bytes; a name is read below 1024 bytes only.
+  const Size sizes[] = {{2, L""}, {4, L"x"}, {64, nullptr}, {66, nullptr}, {1022, nullptr}, {1024, L""}, {4096, L""}};
   for (const Size& sz : sizes) {
     Fresh();
     std::vector<std::uint8_t> data(sz.bytes, 0);
@@ -79,8 +88,12 @@ TEST_F(MruScan, BinaryEntrySizes) {
     SetRaw(HKCU, EXPLORER L"StreamMRU", L"0", regtype::Binary, data);
     const auto got = Scan({_MRU});
     ASSERT_EQ(got.size(), 1u) << sz.bytes;
-    const std::wstring expected = sz.text ? sz.text : std::wstring((sz.bytes - 2) / 2, L'x');
-    EXPECT_EQ(got[0].RegData.Data, expected) << sz.bytes;
+    const std::wstring name = sz.name ? sz.name : std::wstring((sz.bytes - 2) / 2, L'x');
+    EXPECT_EQ(got[0].StranPars, name) << sz.bytes;
+    const std::wstring& shown = got[0].RegData.Data;
+    EXPECT_EQ(shown.ends_with(L"..."), sz.bytes > 64) << sz.bytes;
+    EXPECT_EQ(shown.substr(0, 6), sz.bytes > 2 ? L"78,00," : L"00,00") << sz.bytes;
+    EXPECT_EQ(shown.size(), std::min<std::size_t>(sz.bytes, 64) * 3 - 1 + (sz.bytes > 64 ? 3 : 0)) << sz.bytes;
   }
   // Item-id lists of 1024 bytes or more are not given to the shell.
   Fresh();
@@ -91,7 +104,8 @@ TEST_F(MruScan, BinaryEntrySizes) {
   shell->calls = 0;
   const auto got = Scan({_MRU});
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].RegData.Data, L"");
+  EXPECT_TRUE(got[0].RegData.Data.ends_with(L"...")) << Narrow(got[0].RegData.Data);
+  EXPECT_EQ(got[0].StranPars, L"");
   EXPECT_EQ(shell->calls, 0);
 }
 
@@ -108,7 +122,7 @@ TEST_F(MruScan, UserAssistOnDeepOnlyItsCountKeys) {
   EXPECT_TRUE(Scan({_MRU}, slNormal).empty());
   const auto deep = Scan({_MRU}, slDeep);
   ASSERT_EQ(deep.size(), 1u);
-  Compare(MRU(EXPLORER L"UserAssist\\{GUID}\\Count", L"HRZR_PGYFRFFVBA", L"", L""), deep[0], _MRU, "deep");
+  Compare(MRU(EXPLORER L"UserAssist\\{GUID}\\Count", L"HRZR_PGYFRFFVBA", L"", L"00,00"), deep[0], _MRU, "deep");
   // Every history entry is safe, so the safe level keeps them all.
   EXPECT_EQ(Scan({_MRU}, slSafe).size(), 0u);
   Load(LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\TypedPaths]

@@ -179,6 +179,16 @@ TEST_F(SysScan, RunKeys) {
 "Here"="C:\\Apps\\here.exe")R", {L"C:\\Apps\\here.exe"},
      {{L"FileNotExist", kFileNotExistText, HKLM, L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
        L"Once", L"C:\\Temp\\once.exe", L"C:\\Temp\\once.exe", ttRegValue, true}}},
+    // The unattended clean removes the safe entries: a tool whose USB drive
+    // is unplugged must keep its start-up entry.
+    {"program on a drive letter that is absent now: the drive hint, not safe",
+     LR"R([HKEY_CURRENT_USER\SOFTWARE\Microsoft\Windows\CurrentVersion\Run]
+"Usb"="Q:\\Tools\\usbtool.exe")R", {},
+     {{L"FileNotExist1", kDriveHintText, HKCU, RUN, L"Usb", L"Q,Removable Disk", L"Q:\\Tools\\usbtool.exe",
+       ttRegValue, false}}},
+    {"program present on a CD: nothing to report",
+     LR"R([HKEY_CURRENT_USER\SOFTWARE\Microsoft\Windows\CurrentVersion\Run]
+"Cd"="D:\\autorun.exe")R", {L"D:\\autorun.exe"}, {}},
     {"the default value is not a start-up entry",
      LR"R([HKEY_CURRENT_USER\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\Explorer\Run]
 @="C:\\Gone\\x.exe")R", {}, {}},

@@ -66,12 +66,12 @@ TEST_F(SysScan, Fonts) {
 "Arial (TrueType)"="arial.ttf")R", {L"C:\\Windows\\Fonts\\arial.ttf"},
      {{L"Fontsnotexist", L"Fonts File does not exist.", HKLM, FONTS, L"Gone (TrueType)", L"C:\\Windows\\fonts\\gone.ttf",
        L"gone.ttf", ttRegValue, true}}},
-    {"font on a CD drive: no drive rule",
+    {"font on a CD drive: the drive hint, not safe",
      LR"R([HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node\Microsoft\Windows NT\CurrentVersion\Fonts]
 "Cd (TrueType)"="D:\\fonts\\cd.ttf")R", {},
-     {{L"Fontsnotexist", L"Fonts File does not exist.", HKLM,
-       L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", L"Cd (TrueType)", L"D:\\fonts\\cd.ttf",
-       L"D:\\fonts\\cd.ttf", ttRegValue, true}}},
+     {{L"FileNotExist1", kDriveHintText, HKLM,
+       L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", L"Cd (TrueType)", L"D,CD\\DVD-ROM",
+       L"D:\\fonts\\cd.ttf", ttRegValue, false}}},
   });
 }
 
@@ -91,6 +91,11 @@ TEST_F(SysScan, SharedDlls) {
      {{L"sharedfilenotbeuse", L"Shared file not be use.", HKLM,
        L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDlls\\", L"C:\\Common\\unused.dll",
        L"C:\\Common\\unused.dll", L"0", ttRegValue, true}}},
+    {"on an absent drive: the drive hint, not safe, and no count verdict",
+     LR"R([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDlls]
+"Q:\\Lib\\q.dll"=dword:00000000)R", {},
+     {{L"FileNotExist1", kDriveHintText, HKLM, SHARED, L"Q:\\Lib\\q.dll", L"Q,Removable Disk", L"0", ttRegValue,
+       false}}},
     {"count that is not a DWORD reads as -1",
      LR"R([HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDlls]
 "C:\\Gone\\x.dll"="3")R", {},
@@ -163,6 +168,11 @@ TEST_F(SysScan, Services) {
 "Start"=dword:00000003)R", {},
      {{L"ServiceNotExists", L"Service program specified not exists.", HKLM, SERVICES L"ydrv", L"ImagePath",
        L"C:\\Windows\\y.sys", L"\\SystemRoot\\y.sys", ttRegKey, true}}},
+    {"service program on an absent drive: the drive hint, not safe",
+     LR"R([HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\services\UsbSvc]
+"ImagePath"="Q:\\Svc\\svc.exe")R", {},
+     {{L"FileNotExist1", kDriveHintText, HKLM, SERVICES L"UsbSvc", L"ImagePath", L"Q,Removable Disk",
+       L"Q:\\Svc\\svc.exe", ttRegKey, false}}},
     {"quoted program with arguments",
      LR"R([HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\services\Svc]
 "ImagePath"="\"C:\\Program Files\\Svc\\svc.exe\" -service")R", {L"C:\\Program Files (x86)\\Svc\\svc.exe"}, {}},

@@ -315,6 +315,7 @@ TEST_F(ConfigTest, AddressOverridesNeedAnAcceptedPrefix) {
 
 TEST_F(ConfigTest, TheInstallationIdIsMadeOnceAndKept) {
   const std::wstring first = GetOrCreateSetupGuid();
+  EXPECT_EQ(first, L"{00000000-0000-4000-8000-000000000001}");   // the system's generator
   EXPECT_TRUE(IsGuidText(first));
   EXPECT_EQ(GetOrCreateSetupGuid(), first);
   EXPECT_EQ(Load()->SetupGUID, first);
@@ -325,6 +326,10 @@ TEST_F(ConfigTest, TheInstallationIdIsMadeOnceAndKept) {
   r.WriteString(L"guid", L"{00000000-1111-2222-3333-444444444444}");
   EXPECT_EQ(Load()->SetupGUID, L"{00000000-1111-2222-3333-444444444444}");
   EXPECT_NE(NewGuidText(), NewGuidText());
+  sys->noGuids = true;   // without the system's generator: still a fresh GUID each time
+  const std::wstring own = NewGuidText();
+  EXPECT_TRUE(IsGuidText(own));
+  EXPECT_NE(own, NewGuidText());
 }
 
 TEST_F(ConfigTest, NewsIdsDropTheOldestPastTheLimit) {

@@ -109,6 +109,23 @@ TEST(IniFile, ReadsEachEncodingAndWritesItBack) {
   }
 }
 
+TEST(IniFile, Utf16WithoutItsByteOrderMarkIsStillUtf16) {
+  // Valid UTF-8 byte by byte, so only the NUL bytes tell; read as UTF-8 every key was lost.
+  const std::wstring text = L"[Lang]\r\nNativeLanguage=Fran\u00E7ais\r\n[Message]\r\nNoNews=\u4E00\r\n";
+  Bytes bytes = EncodeText(text, TextEncoding::Utf16Le);
+  bytes.erase(bytes.begin(), bytes.begin() + 2);
+  TMemIniFile ini;
+  ini.LoadFromBytes(bytes);
+  EXPECT_EQ(ini.Encoding(), TextEncoding::Utf16Le);
+  EXPECT_EQ(ini.ReadString(L"Lang", L"NativeLanguage", L""), L"Fran\u00E7ais");
+  EXPECT_EQ(ini.ReadString(L"Message", L"NoNews", L""), L"\u4E00");
+  // Single-byte texts are never taken for UTF-16.
+  for (TextEncoding enc : {TextEncoding::Utf8, TextEncoding::Ansi}) {
+    ini.LoadFromBytes(EncodeText(text, enc));
+    EXPECT_EQ(ini.Encoding(), enc);
+  }
+}
+
 TEST(IniFile, AnAnsiFileThatGainsOtherCharactersIsWrittenAsUtf16) {
   TMemIniFile ini;
   ini.LoadFromBytes(EncodeText(L"[General]\r\nBackupPath=C:\\B\xE4ume\\\r\n", TextEncoding::Ansi));

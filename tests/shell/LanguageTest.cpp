@@ -90,6 +90,21 @@ TEST_F(LanguageTest, TruncatedOrBinaryFilesFallBackWithoutACrash) {
   }
 }
 
+TEST_F(LanguageTest, ALanguageNameWithAPathGivesTheDefaultLanguage) {
+  WriteEnglish();
+  WriteLang(L"Deutsch", L"[Lang]\r\nNativeLanguage=Deutsch\r\n");
+  dir.MakeFolder(L"prog\\Other");
+  dir.WriteText(L"prog\\Other\\Evil.ini", L"[Lang]\r\nNativeLanguage=Evil\r\n", TextEncoding::Utf16Le);
+  auto c = Load();
+  for (const wchar_t* name : {L"..\\Other\\Evil", L"../Other/Evil", L"C:\\Other\\Evil", L"..", L"Evil\\"}) {
+    LoadLanguage(*c, name);
+    EXPECT_EQ(c->Lang, L"English") << Narrow(name);
+    EXPECT_EQ(c->LanguageFile, Path() + L"Languages\\English.ini") << Narrow(name);
+  }
+  LoadLanguage(*c, L"Deutsch");
+  EXPECT_EQ(c->Lang, L"Deutsch");
+}
+
 TEST_F(LanguageTest, LoadingAMissingLanguageStartsInEnglish) {
   WriteEnglish();
   WriteLang(L"Deutsch", L"[Lang]\r\nNativeLanguage=Deutsch\r\n");

@@ -19,6 +19,10 @@ TEST_F(Startup, SplitsCommandLines) {
       {L"C:\\hw.exe \"two words\" x\"y z\"", {L"C:\\hw.exe", L"two words", L"xy z"}},
       {L"hw.exe a\\\\\\\"b c\\d \"e\\\\\"", {L"hw.exe", L"a\\\"b", L"c\\d", L"e\\"}},
       {L"hw.exe \"\" \t-A", {L"hw.exe", L"", L"-A"}},
+      // A quoted folder ending in a backslash keeps the next argument apart.
+      {L"hw.exe \"C:\\dir\\\" -a", {L"hw.exe", L"C:\\dir\\", L"-a"}},
+      {L"hw.exe \"C:\\dir\\\"", {L"hw.exe", L"C:\\dir\\"}},
+      {L"hw.exe \"say \\\"hi\\\" now\"", {L"hw.exe", L"say \"hi\" now"}},
       {L"", {L""}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << testing::PrintToString(std::wstring(c.line));

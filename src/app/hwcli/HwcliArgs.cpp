@@ -1,7 +1,5 @@
 #include "app/hwcli/HwcliCore.h"
 
-#include <cwctype>
-
 #include "scanner/CheckTypeManager.h"
 #include "shell/Text.h"
 
@@ -14,10 +12,13 @@ std::wstring Usage() {
 namespace {
 
 bool ParseCategory(const std::wstring& text, TScanType& id) {
+  // ASCII digits only: the C library also calls superscripts and other
+  // scripts' digits digits, which no number conversion takes.
   bool digits = !text.empty() && text.size() <= 2;
-  for (wchar_t c : text) digits = digits && std::iswdigit(c);
+  for (wchar_t c : text) digits = digits && c >= L'0' && c <= L'9';
   if (digits) {
-    const int n = std::stoi(text);
+    int n = 0;
+    for (wchar_t c : text) n = n * 10 + (c - L'0');
     if (n < 0 || n >= kScanTypeCount) return false;
     id = static_cast<TScanType>(n);
     return true;

@@ -3,11 +3,12 @@
 #include <iostream>
 
 #include "app/hwcli/HwcliBackup.h"
-
+#include "cleaner/CleanRecord.h"
 #include "cleaner/CleanerFacade.h"
 #include "cleaner/RestoreBackup.h"
 #include "cleaner/ScanReport.h"
 #include "registry/RegPaths.h"
+#include "scanner/ConfigBinding.h"
 #include "shell/Codec.h"
 #include "shell/ConfigFolders.h"
 #include "shell/SystemPort.h"
@@ -21,9 +22,9 @@ std::string Utf8(std::wstring_view s) { return ToUtf8(s); }
 }  // namespace
 
 std::wstring CommandUsage() {
-  return Usage() + L" [--report FILE]\n"
+  return Usage() + L" [--report FILE] [--no-config]\n"
          L"       hwcli clean [--all] [--level safe|normal|deep] [--category N|Section ...]"
-         L" [--backup-dir DIR] [--data-dir DIR]\n"
+         L" [--backup-dir DIR] [--data-dir DIR] [--no-config]\n"
          L"       hwcli restore FILE.reg|FILE.rbk\n"
          L"       hwcli backup FILE.rbk\n"
          L"       hwcli backups [--json] [--backup-dir DIR]\n"
@@ -53,7 +54,9 @@ bool ParseCommand(const std::vector<std::wstring>& args, TCliRequest& r, std::ws
       into = args[++i];
       return true;
     };
-    if (!clean && a == L"--report") {
+    if (a == L"--no-config") {
+      r.noConfig = true;
+    } else if (!clean && a == L"--report") {
       if (!take(r.reportFile)) return false;
     } else if (clean && a == L"--all") {
       r.all = true;
@@ -88,7 +91,16 @@ bool WriteReport(const TCliResult& result, const std::wstring& file, std::wstrin
   return WriteScanReport(file, categories, error);
 }
 
-TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress) {
+void ApplySettings(const TConfig& config, TCliRequest& request) {
+  const TScanSetup setup = ScanSetupFrom(config);
+  request.scan.exclusions = setup.ExList;
+  request.scan.users = setup.UsersList;
+  request.scan.allUsers = setup.AllUsers;
+  if (request.dataDir.empty()) request.dataDir = config.DataPath;
+  if (request.backupDir.empty()) request.backupDir = config.BackupDir;
+}
+
+TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress, TConfig* config, TDateTime now) {
   TCliCleanResult out;
   out.scan = RunScan(request.scan, progress);
   if (out.scan.aborted) return out;
@@ -107,6 +119,12 @@ TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress) {
   out.backupError = GetCleanBackupError();
   out.info = GetCleanInfo();
   GetCleanFailures(out.failures);
+  // Recorded as the program records its own cleans, so that the restore
+  // centre lists this backup with its count.
+  if (config && out.backupError.empty() && !out.backupPath.empty()) {
+    RecordClean(*config, GetCleanBackupFile(), out.info, now);
+    out.settingsSaved = config->SaveConfig();
+  }
   return out;
 }
 

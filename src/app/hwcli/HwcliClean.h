@@ -8,6 +8,7 @@
 
 #include "app/hwcli/HwcliCore.h"
 #include "cleaner/CleanTypes.h"
+#include "shell/Config.h"
 
 namespace hw::cli {
 
@@ -19,8 +20,9 @@ struct TCliRequest {
   bool all = false;            // clean every entry, not only the safe ones
   std::wstring reportFile;     // scan --report FILE
   std::wstring restoreFile;    // restore FILE, backup FILE
-  std::wstring dataDir;        // error-log folder; empty: the default
-  std::wstring backupDir;      // backup folder; empty: the default
+  std::wstring dataDir;        // error-log folder; empty: the settings' data folder
+  std::wstring backupDir;      // backup folder; empty: the settings' backup folder
+  bool noConfig = false;       // --no-config: no settings read or written, default folders
 };
 
 // Exit codes beyond 0 (done) and 2 (usage).
@@ -44,9 +46,20 @@ struct TCliCleanResult {
   std::wstring backupError;    // why nothing was removed
   TCleanKeyInfo info;
   std::vector<std::wstring> failures;
+  bool settingsSaved = false;  // the clean was recorded in the settings file
 };
 
-TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress);
+// The user's settings as the program reads them: exclusions and profiles
+// for the scan, the data and backup folders for the clean (where the
+// request names none).
+void ApplySettings(const TConfig& config, TCliRequest& request);
+
+// Scans, then cleans with a backup. With `config`, a clean that removed
+// entries is recorded there as the program records it (time, total,
+// "RestoreData" count under the backup's name) and the settings are saved;
+// `now` is the time recorded.
+TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress, TConfig* config = nullptr,
+                         TDateTime now = 0);
 // Prints the backup, the four counters and the failures; returns the exit code.
 int WriteCleanText(const TCliCleanResult& result, std::ostream& out);
 // Imports a backup and checks the registry afterwards; returns the exit code.

@@ -15,6 +15,11 @@ struct TCliOptions {
   std::vector<TScanType> categories;   // empty: the recommended ones
   bool json = false;
   std::wstring jsonTarget;             // "-" for standard output
+  // From the user's settings (empty with --no-config): exclusion patterns
+  // (the built-in ones always apply) and the other profiles to scan.
+  std::vector<std::wstring> exclusions;
+  std::vector<std::wstring> users;
+  bool allUsers = false;
 };
 
 // Parses "scan [--level safe|normal|deep] [--category N|Section ...] [--json FILE|-]".

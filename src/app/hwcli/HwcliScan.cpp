@@ -73,6 +73,9 @@ TCliResult RunScan(const TCliOptions& options, std::ostream& progress) {
 
   TScanSetup setup;
   setup.ScanLevel = options.level;
+  setup.ExList = options.exclusions;
+  setup.UsersList = options.users;
+  setup.AllUsers = options.allUsers;
   const auto start = Clock::now();
   if (PrepareScanner(setup, table)) {
     StartScanner();

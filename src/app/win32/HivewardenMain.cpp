@@ -2,6 +2,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <exception>
+#include <string>
+
 #include "shell/Startup.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
@@ -9,7 +12,9 @@
 #include "ui/uAutoRun.h"
 #include "ui/uMain.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+namespace {
+
+int Run(HINSTANCE instance, int showCommand) {
   hw::InstallWin32Adapters();
   hw::PrepareProgramValues();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
@@ -31,4 +36,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // Nothing may leave the entry point unreported: a failure is a message and exit code 2.
+  std::string what = "unexpected failure";
+  try {
+    return Run(instance, showCommand);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  MessageBoxA(nullptr, ("Hivewarden stopped: " + what).c_str(), "Hivewarden", MB_ICONERROR | MB_OK);
+  return 2;
 }

@@ -17,6 +17,8 @@
 #include "backup/SysRestore.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
+#include "shell/Config.h"
+#include "shell/DateTime.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
 #include "shell/win32/Win32System.h"
@@ -38,10 +40,34 @@ void InstallPorts() {
   hw::CreateEnvironmentStrings();
 }
 
-}  // namespace
+// The one-line progress is for a person watching: a log file or a pipe
+// would receive hundreds of lines after the results.
+bool ErrorStreamIsConsole() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
+}
 
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::wstring> args(argv + 1, argv + argc);
+std::wstring ProgramFolder() {
+  wchar_t buf[MAX_PATH + 1] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  std::wstring p(buf, n);
+  return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+// The user's settings as the program keeps them (configuration, exclusion
+// file, folders); none with --no-config, for a restore, or for the hive
+// files of another installation.
+std::shared_ptr<hw::TConfig> LoadSettings(hw::cli::TCliRequest& request, bool offline) {
+  if (request.noConfig || offline || request.command == hw::cli::TCliCommand::Restore) return nullptr;
+  hw::TConfigEnvironment env;
+  env.ProgramFolder = ProgramFolder();
+  auto config = std::make_shared<hw::TConfig>(env);
+  config->loadconfig();
+  hw::cli::ApplySettings(*config, request);
+  return config;
+}
+
+int Run(std::vector<std::wstring> args) {
   if (hw::cli::IsTuneupCommand(args)) {
     hw::cli::TTuneupRequest tuneup;
     std::wstring error;
@@ -49,11 +75,9 @@ int wmain(int argc, wchar_t** argv) {
       std::wcerr << error << L"\n" << hw::cli::TuneupUsage() << L"\n";
       return 2;
     }
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     InstallPorts();
     const int rc = hw::cli::RunTuneup(tuneup, std::cout, std::cerr);
     std::cout.flush();
-    CoUninitialize();
     return rc;
   }
   hw::cli::TCliRequest request;
@@ -63,14 +87,16 @@ int wmain(int argc, wchar_t** argv) {
     std::wcerr << error << L"\n" << hw::cli::CommandUsage() << L"\n";
     return 2;
   }
-  const hw::cli::TCliOptions& options = request.scan;
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   InstallPorts();
   if (offline.Active() && !hw::cli::InstallOffline(offline, std::make_shared<hw::Win32System>(), error)) {
     std::wcerr << error << L"\n";
     return 2;
   }
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  const std::shared_ptr<hw::TConfig> config = LoadSettings(request, offline.Active());
+  const hw::cli::TCliOptions& options = request.scan;
+  std::ostream noProgress(nullptr);
+  std::ostream& progress = ErrorStreamIsConsole() ? std::cerr : noProgress;
 
   int rc = 0;
   if (request.command == hw::cli::TCliCommand::Backup) {
@@ -80,13 +106,13 @@ int wmain(int argc, wchar_t** argv) {
   } else if (request.command == hw::cli::TCliCommand::Restore) {
     rc = hw::cli::RunRestore(request.restoreFile, std::cout);
   } else if (request.command == hw::cli::TCliCommand::Clean) {
-    const hw::cli::TCliCleanResult result = hw::cli::RunClean(request, std::cerr);
+    const hw::cli::TCliCleanResult result = hw::cli::RunClean(request, progress, config.get(), hw::NowLocal());
     hw::cli::WriteText(result.scan, std::cout);
     rc = hw::cli::WriteCleanText(result, std::cout);
   } else {
     const bool jsonToStdout = options.json && options.jsonTarget == L"-";
     std::ostream& human = jsonToStdout ? std::cerr : std::cout;
-    const hw::cli::TCliResult result = hw::cli::RunScan(options, std::cerr);
+    const hw::cli::TCliResult result = hw::cli::RunScan(options, progress);
     hw::cli::WriteText(result, human);
     if (options.json) {
       if (jsonToStdout) {
@@ -107,9 +133,29 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   std::cout.flush();
-  hw::FreeCleaner();
-  hw::FreeScanner();
-  hw::ClearEnvironmentStrings();
+  return rc;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  int rc = 2;
+  // Nothing may leave the entry point unreported: a failure is a message and exit code 2.
+  try {
+    rc = Run(std::vector<std::wstring>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::cerr << "hwcli: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "hwcli: unexpected failure\n";
+  }
+  std::cout.flush();
+  try {
+    hw::FreeCleaner();
+    hw::FreeScanner();
+    hw::ClearEnvironmentStrings();
+  } catch (...) {
+  }
   CoUninitialize();
   return rc;
 }

@@ -78,4 +78,13 @@ bool ReportDriveRule(TRegScanner& s, TProblem p, std::wstring_view path) {
   return true;
 }
 
+bool ReportIfMissing(TRegScanner& s, TProblem p, std::wstring_view path, const TReason& missing) {
+  if (path.empty() || FileExistsEx(path)) return false;
+  if (ReportDriveRule(s, p, path)) return true;
+  p.reason = missing;
+  if (p.params.empty()) p.params = path;
+  Report(s, p);
+  return true;
+}
+
 }  // namespace hw

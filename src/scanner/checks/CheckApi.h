@@ -102,6 +102,12 @@ void Report(TRegScanner& s, const TProblem& p);
 bool ReportDriveRule(TRegScanner& s, TProblem p, std::wstring_view path);
 // "X,Classification" for FileNotExist1-style reasons.
 std::wstring DriveHintParams(std::wstring_view path);
+// The existence test, then the drive rule, for a path a check extracted: a
+// file that is gone is reported as FileNotExist1 (never safe) when its
+// drive is absent now or optical, else as `p` with `missing` and the path as
+// parameters (unless `p` already carries parameters). A file that is there,
+// also on a CD, is not reported. True when something was reported.
+bool ReportIfMissing(TRegScanner& s, TProblem p, std::wstring_view path, const TReason& missing);
 
 // The file-reference walk of a key tree: every value that names a missing
 // file is reported (FileNotExist, or FileNotExist1 by the drive rule), then

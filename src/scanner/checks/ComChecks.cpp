@@ -28,7 +28,6 @@ std::wstring ClassesPath(std::wstring_view key) { return SubKeyPath(L"HKEY_CLASS
 bool ReportMissingFile(TRegScanner& s, std::wstring_view key, std::wstring_view name, const std::wstring& text,
                        bool help, const RegKeyInfo& info) {
   const std::wstring path = ExtractFileRef(text, true);
-  if (path.empty() || FileExistsEx(path)) return false;
   // Other values or sub-keys keep the key; the value alone goes.
   const bool valueOnly = info.subKeys > 0 || info.values > 1;
   TProblem p;
@@ -36,11 +35,8 @@ bool ReportMissingFile(TRegScanner& s, std::wstring_view key, std::wstring_view 
   p.key = key;
   p.value = valueOnly ? name : std::wstring_view();
   p.data = path;
-  p.params = path;
   p.removal = valueOnly ? ttRegValue : ttRegKey;
-  p.reason = help ? reason::HelpFileNotExist : reason::FileNotExist;
-  Report(s, p);
-  return true;
+  return ReportIfMissing(s, p, path, help ? reason::HelpFileNotExist : reason::FileNotExist);
 }
 
 // CheckFileValue for the default value (with its CodeBase first) and, when
@@ -148,6 +144,7 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
       p.key = cls;
       p.value = L"AppID";
       p.data = appId;
+      p.params = appId;   // the application id that is not registered
       p.removal = ttRegValue;
       p.reason = comreason::InvalidAppID;
       p.section = _ACTIVEX;
@@ -218,6 +215,7 @@ void CheckComSources(TRegScanner& s, RegHandle root, std::wstring_view key) {
         p.reason = comreason::ComSourceNotExist1;
       } else if (!FileExistsEx(path)) {
         p.reason = comreason::ComSourceNotExist;
+        p.params = path;   // what was looked for
       } else {
         continue;
       }

@@ -15,12 +15,9 @@ namespace {
 constexpr RegHandle kClasses = HKEY_CLASSES_ROOT_;
 
 void ReportMissing(TRegScanner& s, const std::wstring& key, const std::wstring& text) {
-  const std::wstring path = ExtractFileRef(text, true);
-  if (path.empty() || FileExistsEx(path)) return;
   TProblem p = KeyProblem(kClasses, key, reason::FileNotExist);
   p.data = text;
-  p.params = path;
-  Report(s, p);
+  ReportIfMissing(s, p, ExtractFileRef(text, true), reason::FileNotExist);
 }
 
 // The in-process server of a class, from the 32-bit registration when

@@ -50,6 +50,7 @@ void CheckExtensionProgram(TRegScanner& s, const std::wstring& ext) {
     return;
   TProblem p = KeyProblem(kClasses, ext, comreason::NoConnection);
   p.data = progId;
+  p.params = progId;   // the program id that is not registered
   p.safe = false;
   Report(s, p);
 }
@@ -66,10 +67,7 @@ void CheckDefaultIcon(TRegScanner& s, const std::wstring& cls) {
   p.key = key;
   p.data = text;
   p.removal = ttRegKey;
-  if (ReportDriveRule(s, p, path) || FileExistsEx(path)) return;
-  p.params = path;
-  p.reason = comreason::InvalidPathToIcon;
-  Report(s, p);
+  ReportIfMissing(s, p, path, comreason::InvalidPathToIcon);
 }
 
 void CheckOpenCommand(TRegScanner& s, const std::wstring& cls) {
@@ -90,9 +88,8 @@ void CheckOpenCommand(TRegScanner& s, const std::wstring& cls) {
   const std::wstring path = ExtractFileRef(text, true);
   if (path.empty()) return;
   p.data = text;
-  if (ReportDriveRule(s, p, path) || FileExistsEx(path)) return;
-  p.reason = comreason::InvalidShellCommand;
-  Report(s, p);
+  // The path tested goes into the parameters: the user sees what is missing.
+  ReportIfMissing(s, p, path, comreason::InvalidShellCommand);
 }
 
 }  // namespace
@@ -130,6 +127,22 @@ bool HasNoAssociation(RegHandle root, std::wstring_view key) {
   return true;
 }
 
+namespace {
+// What an extension record without a program names and the system lacks:
+// the program ids it lists that are not registered, else the extension.
+std::wstring MissingProgIds(RegHandle root, std::wstring_view key, std::wstring_view ext) {
+  std::vector<std::wstring> progIds;
+  RegValueNames(root, SubKeyPath(key, L"OpenWithProgids"), progIds);
+  std::wstring missing;
+  for (const std::wstring& id : progIds) {
+    if (Trim(id).empty() || Exists(kClasses, id)) continue;
+    if (!missing.empty()) missing += L',';
+    missing += id;
+  }
+  return missing.empty() ? std::wstring(ext) : missing;
+}
+}  // namespace
+
 void CheckFileExts(TRegScanner& s, const TScanHive& hive) {
   const std::wstring base = hive.Key(keys::kFileExts);
   std::vector<std::wstring> exts;
@@ -143,8 +156,11 @@ void CheckFileExts(TRegScanner& s, const TScanHive& hive) {
     if (ext.empty() || ext.front() != L'.') continue;
     // An empty tree is also one whose deep item count is 0.
     if (!RegIsEmptyTree(hive.root, key) && !HasNoAssociation(hive.root, key)) continue;
+    const std::wstring missing = MissingProgIds(hive.root, key, ext);
     TProblem p = KeyProblem(hive.root, key, comreason::InvalidOpenWith);
     p.user = user;
+    p.data = missing;
+    p.params = missing;
     Report(s, p);
   }
 }
@@ -163,10 +179,10 @@ void CheckApplications(TRegScanner& s) {
     const std::wstring key = SubKeyPath(kApplications, app);
     std::wstring command;
     if (!RegReadValueText(kClasses, SubKeyPath(key, L"shell\\open\\command"), L"", false, command)) continue;
-    if (!IsMissingFileRef(command)) continue;
     TProblem p = KeyProblem(kClasses, key, reason::EmptyKeys);
+    p.data = command;
     p.params = app;
-    Report(s, p);
+    ReportIfMissing(s, p, ExtractFileRef(command, true), reason::EmptyKeys);
   }
 }
 

@@ -23,6 +23,19 @@ constexpr std::wstring_view kShellNoRoamMuiCache = L"Software\\Microsoft\\Window
 // Binary entries this large are not read.
 constexpr std::size_t kMaxBinaryEntry = 1024;
 
+// The UTF-16 text at the start of binary data when it is a NUL-terminated
+// run of printable characters (a file name), else empty: counters and
+// item-id lists are not text.
+std::wstring LeadingUtf16Name(const std::vector<std::uint8_t>& data) {
+  std::wstring text = FromUtf16Le(data.data(), data.size() & ~std::size_t{1});
+  const std::size_t nul = text.find(L'\0');
+  if (nul == std::wstring::npos) return {};
+  text.resize(nul);
+  for (wchar_t c : text)
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000) || c >= 0xFFF0) return {};
+  return text;
+}
+
 struct MruWalk {
   TRegScanner& s;
   const TScanHive& hive;
@@ -40,7 +53,9 @@ struct MruWalk {
     Report(s, p);
   }
 
-  // Every value of the key; short binary entries are UTF-16 texts.
+  // Every value of the key. Binary data is shown as hex; a short binary
+  // entry that starts with a UTF-16 name (RecentDocs: the name, a NUL, an
+  // item-id list) also names it in the parameters.
   void ReportAllValues(const std::wstring& rel) {
     s.SetCurKey(hive.FullPath(rel), true);
     const std::wstring at = hive.Key(rel);
@@ -50,16 +65,14 @@ struct MruWalk {
       std::uint32_t type = 0;
       std::vector<std::uint8_t> data;
       k.Raw(name, type, data);
-      std::wstring text;
-      if (type == regtype::Binary && data.size() > 2 && data.size() < kMaxBinaryEntry) {
-        // The last two bytes are the terminator; the text ends at the first
-        // NUL (entries such as RecentDocs carry an item-id list after it).
-        text = FromUtf16Le(data.data(), data.size() - 2);
-        if (const std::size_t nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
+      std::wstring text, name16;
+      if (type == regtype::Binary) {
+        text = HexPreview(data.data(), data.size());
+        if (data.size() > 2 && data.size() < kMaxBinaryEntry) name16 = LeadingUtf16Name(data);
       } else if (type == regtype::Sz || type == regtype::ExpandSz) {
         text = RenderValueText(type, data.data(), data.size(), false);
       }
-      Entry(at, name, text, {});
+      Entry(at, name, text, name16);
     }
   }
 
@@ -76,7 +89,8 @@ struct MruWalk {
       k.Raw(name, type, data);
       std::wstring text;
       if (type == regtype::Binary && data.size() < kMaxBinaryEntry) text = PathFromStoredIdList(data);
-      Entry(at, name, text, text);
+      // Without a path the entry is still shown by its bytes.
+      Entry(at, name, text.empty() && type == regtype::Binary ? HexPreview(data.data(), data.size()) : text, text);
     }
   }
 

@@ -46,15 +46,11 @@ void CheckInstallerFolders(TRegScanner& s) {
   TKeyRead k(HKEY_LOCAL_MACHINE_, key);
   for (const std::wstring& name : k.ValueNames()) {
     if (s.Aborted()) return;
-    const std::wstring path = ExtractFileRef(name, true);
-    if (path.empty() || FileExistsEx(path)) continue;
     TProblem p;
     p.root = HKEY_LOCAL_MACHINE_;
     p.key = key;
     p.value = name;
-    p.reason = reason::FileNotExist;
-    p.params = path;
-    Report(s, p);
+    ReportIfMissing(s, p, ExtractFileRef(name, true), reason::FileNotExist);
   }
 }
 
@@ -130,7 +126,7 @@ void CheckCompatStore(TRegScanner& s, const TScanHive& hive, std::wstring_view k
     if (s.Aborted()) return;
     s.SetCurKey(Join(shownBase, name), true);
     const std::wstring path = ExtractFileRef(name, hive.Expand());
-    if (path.empty() || FileExistsEx(path)) continue;
+    if (path.empty()) continue;
     const std::wstring data = persisted ? std::to_wstring(k.IntegerDef(name, -1)) : k.Text(name);
     TProblem p;
     p.root = hive.root;
@@ -138,9 +134,7 @@ void CheckCompatStore(TRegScanner& s, const TScanHive& hive, std::wstring_view k
     p.value = name;
     p.data = data;
     p.user = user;
-    p.reason = reason::FileNotExist;
-    p.params = path;
-    Report(s, p);
+    ReportIfMissing(s, p, path, reason::FileNotExist);
   }
 }
 
@@ -177,12 +171,7 @@ void CheckUninstall(TRegScanner& s, const TScanHive& hive, std::wstring_view key
       p.removal = IEquals(name, L"UNINSTALLSTRING") ? ttRegKey : ttRegValue;
       p.value = name;
       p.data = text;
-      p.safe = true;
-      p.params = {};
-      if (ReportDriveRule(s, p, path) || FileExistsEx(path)) continue;
-      p.reason = reason::FileNotExist;
-      p.params = path;
-      Report(s, p);
+      ReportIfMissing(s, p, path, reason::FileNotExist);
     }
   }
 }
@@ -241,11 +230,8 @@ void CheckRunKey(TRegScanner& s, RegHandle root, std::wstring_view key) {
       Report(s, p);
       continue;
     }
-    const std::wstring path = ExtractFileRef(text, true);
-    if (path.empty() || FileExistsEx(path)) continue;
-    p.reason = reason::FileNotExist;
-    p.params = path;
-    Report(s, p);
+    // A tool on a USB drive that is unplugged now keeps its start-up entry.
+    ReportIfMissing(s, p, ExtractFileRef(text, true), reason::FileNotExist);
   }
 }
 

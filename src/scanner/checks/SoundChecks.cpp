@@ -34,16 +34,12 @@ void CheckSoundEvents(TRegScanner& s, const TScanHive& hive, std::wstring_view k
       continue;
     }
     const std::wstring text = k.Text(L"");
-    const std::wstring file = ExtractFileRef(text, hive.Expand());
-    if (file.empty() || FileExistsEx(file)) continue;
     TProblem p;
     p.root = hive.root;
     p.key = path;
     p.data = text;
     p.user = user;
-    p.reason = sysreason::SoundFileNotExist;
-    p.params = file;
-    Report(s, p);
+    ReportIfMissing(s, p, ExtractFileRef(text, hive.Expand()), sysreason::SoundFileNotExist);
   }
 }
 

@@ -74,11 +74,11 @@ void CheckHelpFiles(TRegScanner& s, std::wstring_view key) {
     if (path.empty()) continue;
     if (path.back() != L'\\') path += L'\\';
     path = Trim(path + name);
+    // Help on a CD or an absent drive is reported with the drive hint
+    // before any test touches that drive.
     TProblem p = MachineValue(key, name, folder);
-    if (ReportDriveRule(s, p, path) || FileExistsEx(path)) continue;
-    p.reason = reason::HelpFileNotExist;
-    p.params = path;
-    Report(s, p);
+    if (ReportDriveRule(s, p, path)) continue;
+    ReportIfMissing(s, p, path, reason::HelpFileNotExist);
   }
 }
 
@@ -101,13 +101,11 @@ void CheckFirewall(TRegScanner& s, std::wstring_view key) {
     s.SetCurKey(shown, true);
     const std::wstring text = k.Text(name);
     const std::wstring path = rules ? FirewallRuleApp(text) : ExtractFileRef(name, true);
-    if (path.empty() || FileExistsEx(path)) continue;
-    TProblem p = MachineValue(key, name, text);
-    if (ReportDriveRule(s, p, path)) continue;
+    if (path.empty()) continue;
     const std::wstring params = L" " + path;
-    p.reason = reason::FileNotExist;
+    TProblem p = MachineValue(key, name, text);
     p.params = params;
-    Report(s, p);
+    ReportIfMissing(s, p, path, reason::FileNotExist);
   }
 }
 
@@ -119,14 +117,9 @@ void CheckFonts(TRegScanner& s, std::wstring_view key) {
     if (s.Aborted()) return;
     s.SetCurKey(Join(shownBase, name), true);
     const std::wstring text = k.Text(name);
-    // A bare file name lies in the system's font folder. No drive rule here:
-    // a missing font is missing wherever it was.
+    // A bare file name lies in the system's font folder.
     const std::wstring path = ExtractFileRef(text.find(L":\\") == std::wstring::npos ? fontsFolder + text : text, true);
-    if (path.empty() || FileExistsEx(path)) continue;
-    TProblem p = MachineValue(key, name, text);
-    p.reason = sysreason::FontNotExist;
-    p.params = path;
-    Report(s, p);
+    ReportIfMissing(s, MachineValue(key, name, text), path, sysreason::FontNotExist);
   }
 }
 
@@ -141,11 +134,8 @@ void CheckSharedDlls(TRegScanner& s, std::wstring_view key) {
     const std::wstring countText = std::to_wstring(count);
     const std::wstring path = ExtractFileRef(name, true);
     TProblem p = MachineValue(resultKey, name, countText);
-    if (!path.empty() && !FileExistsEx(path)) {
-      p.reason = sysreason::SharedFileNotExist;
-      p.params = path;
-      Report(s, p);
-    } else if (count == 0) {
+    if (ReportIfMissing(s, p, path, sysreason::SharedFileNotExist)) continue;
+    if (count == 0) {
       p.reason = sysreason::SharedFileNotUsed;
       p.params = name;
       Report(s, p);
@@ -195,13 +185,9 @@ void CheckServices(TRegScanner& s) {
         text = L"%SystemRoot%\\" + text;
       }
     }
-    const std::wstring path = ExtractFileRef(text, true);
-    if (path.empty() || FileExistsEx(path)) continue;
     TProblem p = MachineValue(sub, L"ImagePath", image);
     p.removal = ttRegKey;
-    p.reason = sysreason::ServiceNotExists;
-    p.params = path;
-    Report(s, p);
+    ReportIfMissing(s, p, ExtractFileRef(text, true), sysreason::ServiceNotExists);
   }
 }
 

@@ -148,7 +148,73 @@ void Win32System::ThousandsAndDecimalSeparators(wchar_t& thousands, wchar_t& dec
   decimal = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) > 1 ? buf[0] : L'.';
 }
 
+std::string Win32System::ToAnsiCodePage(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring Win32System::FromAnsiCodePage(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+std::wstring Win32System::CreateGuid() {
+  GUID g{};
+  if (FAILED(CoCreateGuid(&g))) return {};
+  wchar_t buf[40] = {};
+  if (StringFromGUID2(g, buf, 40) == 0) return {};
+  return buf;
+}
+
+namespace {
+// Per thread, whether each BeginWorkerThread initialised COM (a thread
+// already in another apartment keeps it and must not be uninitialised).
+thread_local std::vector<bool> tComInitialised;
+}  // namespace
+
+void Win32System::BeginWorkerThread() {
+  // The scan worker asks the shell for the paths of item-id lists.
+  const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  tComInitialised.push_back(SUCCEEDED(hr));
+}
+
+void Win32System::EndWorkerThread() {
+  if (tComInitialised.empty()) return;
+  const bool initialised = tComInitialised.back();
+  tComInitialised.pop_back();
+  if (initialised) CoUninitialize();
+}
+
+namespace {
+// While one exists, a query on a drive without media fails at once instead
+// of raising the system's "insert a disk" box, which would stall the caller
+// until someone answers it.
+class NoCriticalErrorBox {
+ public:
+  NoCriticalErrorBox() {
+    if (fSet) fSet(SEM_FAILCRITICALERRORS, &fOld);
+  }
+  ~NoCriticalErrorBox() {
+    if (fSet) fSet(fOld, nullptr);
+  }
+
+ private:
+  using SetFn = BOOL(WINAPI*)(DWORD, LPDWORD);
+  static inline const SetFn fSet = Resolve<SetFn>(L"kernel32.dll", "SetThreadErrorMode");   // Windows 7 and later
+  DWORD fOld = 0;
+};
+}  // namespace
+
 std::uint32_t Win32System::FileAttributes(std::wstring_view path, std::uint32_t* lastError) {
+  NoCriticalErrorBox quiet;
   SetLastError(0);
   const DWORD a = GetFileAttributesW(Z(path).c_str());
   if (lastError) *lastError = a == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
@@ -214,6 +280,7 @@ std::uint32_t Win32System::OpenExclusive(std::wstring_view path) {
 }
 
 bool Win32System::FindFileSize(std::wstring_view path, std::uint64_t& size) {
+  NoCriticalErrorBox quiet;
   size = 0;
   WIN32_FIND_DATAW fd{};
   HANDLE h = FindFirstFileW(Z(path).c_str(), &fd);

@@ -21,6 +21,11 @@ class Win32System : public SystemPort {
   std::uint32_t AnsiCodePage() override;
   std::uint16_t UserUiLanguage() override;
   void ThousandsAndDecimalSeparators(wchar_t& thousands, wchar_t& decimal) override;
+  std::string ToAnsiCodePage(std::wstring_view text) override;
+  std::wstring FromAnsiCodePage(std::string_view bytes) override;
+  std::wstring CreateGuid() override;
+  void BeginWorkerThread() override;
+  void EndWorkerThread() override;
 
   std::uint32_t FileAttributes(std::wstring_view path, std::uint32_t* lastError = nullptr) override;
   bool SetFileAttributes(std::wstring_view path, std::uint32_t attributes) override;

@@ -36,6 +36,9 @@ void RemovePlanted() {
   for (const wchar_t* k : {L"CLSID\\{A1B2C3D4-0000-4000-8000-00000000C0DE}", L"HwComProbe.File", L".hwcprobe",
                            L"Directory\\shell\\HwComProbe", L"Applications\\hwcomprobe.exe"})
     RegDeleteTreeW(HKEY_CLASSES_ROOT, k);
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"ActivatableClasses\\Package\\HwComProbe");
+  RegDeleteKeyW(HKEY_CLASSES_ROOT, L"ActivatableClasses\\Package");   // only when left empty
+  RegDeleteKeyW(HKEY_CLASSES_ROOT, L"ActivatableClasses");
   HKEY h = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kApproved.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &h) == 0) {
     RegDeleteValueW(h, kDeadExt.c_str());
@@ -54,6 +57,11 @@ void Plant() {
   SetText(HKEY_CLASSES_ROOT, L"Applications\\hwcomprobe.exe\\shell\\open\\command", L"",
           L"\"C:\\HwComProbe\\hwcomprobe.exe\" \"%1\"");
   SetText(HKEY_LOCAL_MACHINE, kApproved, kDeadExt, L"HwComProbe extension");
+  // The per-user app class store: empty by design, never offered.
+  HKEY h = nullptr;
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, L"ActivatableClasses\\Package\\HwComProbe", 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &h, nullptr) == ERROR_SUCCESS)
+    RegCloseKey(h);
 }
 
 // One result object of the report, one per line: "name": "text" pairs
@@ -146,8 +154,8 @@ TEST(HwcliComScan, PlantedRegistrationsFoundPrefixOwnOnlyWhenReallyMissing) {
        "C:\\HwComProbe\\hwcomprobe.exe", "true", "value"},
       {"0", "HKEY_CLASSES_ROOT", "Directory\\shell\\HwComProbe\\command", "", "FileNotExist",
        "C:\\HwComProbe\\tool.exe", "true", "value"},
-      {"3", "HKEY_CLASSES_ROOT", "HwComProbe.File\\shell\\open\\command", "", "Invalidshellcommand", "", "true", "key"},
-      {"3", "HKEY_CLASSES_ROOT", ".hwcprobe", "", "noconnection", "", "false", "key"},
+      // The open command's key is listed once, by category 0, which found it first.
+      {"3", "HKEY_CLASSES_ROOT", ".hwcprobe", "", "noconnection", "HwComProbe.Unregistered", "false", "key"},
       {"7", "HKEY_LOCAL_MACHINE", Narrow(kApproved), Narrow(kDeadExt), "InvalidShellExtensions", "HwComProbe extension",
        "true", "value"},
       {"16", "HKEY_CLASSES_ROOT", "Applications\\hwcomprobe.exe", "", "EmptyKey", "hwcomprobe.exe", "true", "key"},
@@ -166,6 +174,14 @@ TEST(HwcliComScan, PlantedRegistrationsFoundPrefixOwnOnlyWhenReallyMissing) {
   std::sort(found.begin(), found.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(found, want);
+
+  // Keys Windows keeps empty by design are never offered as empty keys.
+  for (const Result& r : results) {
+    if (r.at("reason") != "EmptyKey" || r.at("root") != "HKEY_CLASSES_ROOT") continue;
+    for (const char* own : {"*", "AllFilesystemObjects", "Directory", "Directory\\Background", "Drive", "Folder",
+                            "Unknown", "ActivatableClasses", "SystemFileAssociations"})
+      EXPECT_NE(r.at("key"), own) << "offered for deletion: HKEY_CLASSES_ROOT\\" << own;
+  }
 
   // The prefix's own registrations: each report names a file that is gone.
   for (const Result& r : results) {

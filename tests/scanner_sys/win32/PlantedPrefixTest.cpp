@@ -102,6 +102,10 @@ void SetText(HKEY root, const std::wstring& key, const wchar_t* name, const std:
                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
             ERROR_SUCCESS);
 }
+void RemoveKey(HKEY root, const std::wstring& key) {
+  RegDeleteTreeW(root, key.c_str());
+  RegDeleteKeyW(root, key.c_str());
+}
 void SetBytes(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
   ASSERT_EQ(RegSetKeyValueW(root, key.c_str(), name, type, data, size), ERROR_SUCCESS);
 }
@@ -120,18 +124,13 @@ class PlantedPrefix : public ::testing::Test {
  protected:
   void TearDown() override {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun.c_str(), L"HwProbeRun");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kAppPath.c_str());
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kAppPath.c_str());
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstall.c_str());
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstall.c_str());
+    RemoveKey(HKEY_LOCAL_MACHINE, kAppPath);
+    RemoveKey(HKEY_LOCAL_MACHINE, kUninstall);
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kShared.c_str(), L"C:\\HwProbe\\shared.dll");
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kFonts.c_str(), L"HwProbe (TrueType)");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kService.c_str());
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kService.c_str());
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kIfeo.c_str());
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kIfeo.c_str());
-    RegDeleteTreeW(HKEY_CURRENT_USER, kMru.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, kMru.c_str());
+    RemoveKey(HKEY_LOCAL_MACHINE, kService);
+    RemoveKey(HKEY_LOCAL_MACHINE, kIfeo);
+    RemoveKey(HKEY_CURRENT_USER, kMru);
   }
 };
 
@@ -211,6 +210,111 @@ TEST_F(PlantedPrefix, HwcliReportsPlantedEntriesAndOnlyMissingFiles) {
     if (!namesMissingFile) continue;
     const std::wstring path = Trim(r.params);
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "present but reported: " << Narrow(path);
+  }
+}
+
+// The program is 64-bit; what 32-bit programs registered about System32
+// means SysWOW64 to them. On this WoW64 prefix files planted only in
+// SysWOW64 are found, and entries on a drive letter that is absent now are
+// never offered as safe.
+const std::wstring kUninstall32 = L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\HwProbe32";
+const std::wstring kShared32 = L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDlls";
+const std::wstring kProbeClsid = L"CLSID\\{6C3A8F9E-7B21-4D5E-9A0C-1F2E3D4C5B6A}";
+const std::wstring kUsbService = L"SYSTEM\\CurrentControlSet\\services\\HwProbeUsbSvc";
+
+class ThirtyTwoBitAndAbsentDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t windows[MAX_PATH];
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    wow = std::wstring(windows) + L"\\SysWOW64\\";
+    sys32 = std::wstring(windows) + L"\\System32\\";
+  }
+  void TearDown() override {
+    for (const wchar_t* f : {L"hwprobe32.dll", L"hwprobe32c.dll", L"hwprobe32.exe"}) DeleteFileW((wow + f).c_str());
+    RemoveKey(HKEY_LOCAL_MACHINE, kUninstall32);
+    for (const wchar_t* f : {L"hwprobe32.dll", L"hwgone32.dll"})
+      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kShared32.c_str(), (sys32 + f).c_str());
+    HKEY classes = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &classes) == ERROR_SUCCESS) {
+      RegDeleteTreeW(classes, kProbeClsid.substr(6).c_str());
+      RegDeleteKeyExW(classes, kProbeClsid.substr(6).c_str(), KEY_WOW64_32KEY, 0);
+      RegCloseKey(classes);
+    }
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun.c_str(), L"HwProbeUsb");
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kFonts.c_str(), L"HwProbe Usb (TrueType)");
+    RemoveKey(HKEY_LOCAL_MACHINE, kUsbService);
+  }
+  static void Touch(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << Narrow(path);
+    CloseHandle(h);
+  }
+  std::wstring wow, sys32;
+};
+
+TEST_F(ThirtyTwoBitAndAbsentDrives, HwcliFindsThe32BitSystemFolderAndKeepsUnpluggedDrives) {
+  const std::wstring hwcli = ModuleFolder() + L"hwcli.exe";
+  if (GetFileAttributesW(hwcli.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "hwcli.exe not built";
+  ASSERT_NE(GetFileAttributesW((wow + L"kernel32.dll").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "not a WoW64 prefix: SysWOW64 is empty";
+  Touch(wow + L"hwprobe32.dll");
+  Touch(wow + L"hwprobe32c.dll");
+  Touch(wow + L"hwprobe32.exe");
+  ASSERT_EQ(GetFileAttributesW((sys32 + L"hwprobe32.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  const DWORD one = 1;
+  SetBytes(HKEY_LOCAL_MACHINE, kShared32, (sys32 + L"hwprobe32.dll").c_str(), REG_DWORD, &one, 4);
+  SetBytes(HKEY_LOCAL_MACHINE, kShared32, (sys32 + L"hwgone32.dll").c_str(), REG_DWORD, &one, 4);   // really gone
+  SetText(HKEY_LOCAL_MACHINE, kUninstall32, L"DisplayName", L"HwProbe32");
+  SetText(HKEY_LOCAL_MACHINE, kUninstall32, L"UninstallString", L"\"" + sys32 + L"hwprobe32.exe\" /S");
+  {
+    HKEY k = nullptr;
+    const std::wstring server = kProbeClsid + L"\\InprocServer32";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, server.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                              nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring dll = sys32 + L"hwprobe32c.dll";
+    RegSetValueExW(k, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                   static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(k);
+  }
+  SetText(HKEY_CURRENT_USER, kRun, L"HwProbeUsb", L"Q:\\Tools\\usbtool.exe");
+  SetText(HKEY_LOCAL_MACHINE, kFonts, L"HwProbe Usb (TrueType)", L"Q:\\Fonts\\usb.ttf");
+  SetText(HKEY_LOCAL_MACHINE, kUsbService, L"ImagePath", L"Q:\\Svc\\usbsvc.exe");
+
+  const std::string json =
+      RunProgram(L"\"" + hwcli + L"\" scan --no-config --level deep --category 0 6 7 9 11 17 --json -");
+  ASSERT_NE(json.find("\"status\": \"finished\""), std::string::npos) << json.substr(0, 400);
+  const std::vector<Result> results = Results(json);
+
+  // Present in SysWOW64: none of the three is reported.
+  for (const Result& r : results) {
+    EXPECT_FALSE(IContains(r.key, L"HwProbe32") || IContains(r.value, L"hwprobe32") ||
+                 IContains(r.key, L"{6C3A8F9E-7B21-4D5E-9A0C-1F2E3D4C5B6A}"))
+        << "reported: " << Narrow(r.key) << " " << Narrow(r.value) << " " << Narrow(r.reason);
+  }
+  // The control: a 32-bit shared DLL that is really gone still is.
+  EXPECT_TRUE(std::any_of(results.begin(), results.end(), [](const Result& r) {
+    return IContains(r.value, L"hwgone32.dll") && r.reason == L"SharedFilenotexist";
+  }));
+  // On a drive letter that does not exist now: the drive hint, never safe.
+  struct Unplugged {
+    std::wstring key;
+    const wchar_t* value;
+    const wchar_t* removal;
+  };
+  const Unplugged unplugged[] = {{kRun, L"HwProbeUsb", L"value"},
+                                 {kFonts, L"HwProbe Usb (TrueType)", L"value"},
+                                 {kUsbService, L"ImagePath", L"key"}};
+  for (const Unplugged& u : unplugged) {
+    const auto it = std::find_if(results.begin(), results.end(),
+                                 [&](const Result& r) { return IEquals(r.key, u.key) && r.value == u.value; });
+    ASSERT_NE(it, results.end()) << "not reported: " << Narrow(u.key);
+    EXPECT_EQ(Narrow(it->reason), "FileNotExist1") << Narrow(u.key);
+    EXPECT_EQ(Narrow(it->params), "Q,Removable Disk") << Narrow(u.key);
+    EXPECT_EQ(Narrow(it->removal), Narrow(u.removal)) << Narrow(u.key);
+    EXPECT_FALSE(it->safe) << Narrow(u.key);
   }
 }
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include <windows.h>
+#include <objbase.h>
 
 #include "LocalHttpServer.h"
 #include "registry/MemoryRegistry.h"
@@ -18,6 +20,7 @@
 #include "shell/WinVersion.h"
 #include "shell/win32/InstallWin32.h"
 #include "shell/win32/Win32Http.h"
+#include "shell/win32/Win32System.h"
 
 namespace hw {
 namespace {
@@ -138,6 +141,44 @@ TEST_F(HttpOnWindows, TimeOutAndRefusedConnection) {
   EXPECT_EQ(WinInetGetText(refused), L"");
   ASSERT_EQ(debug.size(), 2u);   // the two text fetches; the form post fails silently
   EXPECT_EQ(debug[1].rfind(refused + L" ", 0), 0u) << debug[1];
+}
+
+// A worker prepared by the system port is inside a COM apartment until it
+// ends; file queries never leave the thread's error mode changed.
+TEST(Win32SystemThreads, WorkerApartmentAndQuietFileQueries) {
+  Win32System sys;
+  HRESULT again = E_FAIL, afterEnd = E_FAIL;
+  std::thread worker([&] {
+    sys.BeginWorkerThread();
+    again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);   // S_FALSE: already initialised
+    if (SUCCEEDED(again)) CoUninitialize();
+    sys.EndWorkerThread();
+    afterEnd = CoInitializeEx(nullptr, COINIT_MULTITHREADED);    // S_OK: the apartment was left
+    if (SUCCEEDED(afterEnd)) CoUninitialize();
+  });
+  worker.join();
+  EXPECT_EQ(again, S_FALSE);
+  EXPECT_EQ(afterEnd, S_OK);
+
+  const DWORD before = GetThreadErrorMode();
+  std::uint32_t error = 0;
+  EXPECT_EQ(sys.FileAttributes(L"Q:\\Tools\\usbtool.exe", &error), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(error, 0u);
+  std::uint64_t size = 0;
+  EXPECT_FALSE(sys.FindFileSize(L"Q:\\Tools\\usbtool.exe", size));
+  EXPECT_EQ(GetThreadErrorMode(), before);
+}
+
+// The system's code page and GUID generator, as the report and the
+// installation identifier use them.
+TEST(Win32SystemText, AnsiCodePageAndGuids) {
+  Win32System sys;
+  EXPECT_EQ(sys.FromAnsiCodePage(sys.ToAnsiCodePage(L"Software\\Acme")), L"Software\\Acme");
+  EXPECT_EQ(sys.ToAnsiCodePage(L"\u4e2d"), sys.AnsiCodePage() == 936 ? "\xd6\xd0" : "?");
+  const std::wstring a = sys.CreateGuid(), b = sys.CreateGuid();
+  EXPECT_EQ(a.size(), 38u);
+  EXPECT_EQ(a.front(), L'{');
+  EXPECT_NE(a, b);
 }
 
 }  // namespace

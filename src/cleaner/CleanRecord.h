@@ -1,0 +1,20 @@
+#pragma once
+// What a finished clean leaves in the configuration, for every front end
+// (the cleaner page, the unattended mode, the console): the time of the
+// clean, the running total of fixed problems, and the problem count of the
+// backup under its name, which the restore centre lists. Window (or main)
+// thread, after the clean has ended.
+#include <string_view>
+
+#include "cleaner/CleanTypes.h"
+#include "shell/Config.h"
+
+namespace hw {
+
+inline constexpr wchar_t kRestoreDataSection[] = L"RestoreData";
+
+// LastCheckTime = now; TotalErrors += TotalKeys; "RestoreData" <backupName> = TotalKeys
+// (no record without a backup name). Changes the configuration in memory only.
+void RecordClean(TConfig& config, std::wstring_view backupName, const TCleanKeyInfo& info, TDateTime now);
+
+}  // namespace hw
