@@ -140,8 +140,7 @@ bool TConfig::SaveConfig() {
 }
 
 std::wstring TConfig::VerStr() const {
-  return std::to_wstring(AppInfo.Major) + L"." + std::to_wstring(AppInfo.Minor) + std::to_wstring(AppInfo.Build) +
-         L"." + std::to_wstring(AppInfo.Revision);
+  return VersionText(AppInfo);
 }
 
 bool TConfig::NeverClean() const { return !MemCfgFile.ValueExists(kGeneral, L"LastCheck"); }

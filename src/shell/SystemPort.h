@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/ProgramVersion.h"
+
 namespace hw {
 
 struct OsVersion {
@@ -32,6 +34,7 @@ class SystemPort {
   virtual std::uint32_t AnsiCodePage() = 0;                     // GetACP
   virtual std::uint16_t UserUiLanguage() = 0;                   // GetUserDefaultUILanguage
   virtual void ThousandsAndDecimalSeparators(wchar_t& thousands, wchar_t& decimal) = 0;
+  virtual std::wstring ProgramFile() = 0;                       // GetModuleFileNameW(NULL), full length
 
   // --- Files beyond plain I/O ------------------------------------------
   // GetFileAttributesW; 0xFFFFFFFF (INVALID_FILE_ATTRIBUTES) with lastError when absent.
@@ -48,6 +51,9 @@ class SystemPort {
   // (32 ERROR_SHARING_VIOLATION when another handle holds the file).
   virtual std::uint32_t OpenExclusive(std::wstring_view path) = 0;
   virtual bool FindFileSize(std::wstring_view path, std::uint64_t& size) = 0;   // FindFirstFileW
+  // GetFileVersionInfoW + VerQueryValueW("\"): the fixed file version;
+  // false when the file is missing or has no version resource.
+  virtual bool FileVersion(std::wstring_view path, TFixedFileVersion& version) = 0;
 
   // --- Folders and environment ------------------------------------------
   virtual std::wstring KnownFolder(std::wstring_view guidText) = 0;    // SHGetKnownFolderPath

@@ -46,6 +46,8 @@ TEST(HwcliCommands, Table) {
       {{L"clean", L"--report", L"r.txt"}, false},
       {{L"clean", L"--json", L"-"}, false},
       {{L"clean", L"--backup-dir"}, false},
+      {{L"version"}, true, TCliCommand::Version},
+      {{L"version", L"--all"}, false},
       {{L"defrag"}, false},
   };
   for (const Case& c : cases) {

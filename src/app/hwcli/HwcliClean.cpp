@@ -21,12 +21,18 @@ std::wstring CommandUsage() {
          L"       hwcli clean [--all] [--level safe|normal|deep] [--category N|Section ...]"
          L" [--backup-dir DIR] [--data-dir DIR]\n"
          L"       hwcli restore FILE.reg\n"
+         L"       hwcli version\n"
          L"exit codes: 0 done, 1 entries left or restore failed, 2 usage, 3 no backup (nothing removed)";
 }
 
 bool ParseCommand(const std::vector<std::wstring>& args, TCliRequest& r, std::wstring& error) {
   r = TCliRequest{};
   if (args.empty()) return error = L"no command given", false;
+  if (args[0] == L"version") {
+    if (args.size() != 1) return error = L"version takes no options", false;
+    r.command = TCliCommand::Version;
+    return true;
+  }
   if (args[0] == L"restore") {
     if (args.size() != 2 || args[1].starts_with(L"--")) return error = L"restore needs one registration file", false;
     r.command = TCliCommand::Restore;

@@ -48,7 +48,9 @@ int wmain(int argc, wchar_t** argv) {
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
   int rc = 0;
-  if (request.command == hw::cli::TCliCommand::Restore) {
+  if (request.command == hw::cli::TCliCommand::Version) {
+    rc = hw::cli::WriteVersion(std::cout);
+  } else if (request.command == hw::cli::TCliCommand::Restore) {
     rc = hw::cli::RunRestore(request.restoreFile, std::cout);
   } else if (request.command == hw::cli::TCliCommand::Clean) {
     const hw::cli::TCliCleanResult result = hw::cli::RunClean(request, std::cerr);
