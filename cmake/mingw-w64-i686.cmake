@@ -1,13 +1,6 @@
-# Cross build for 32-bit Windows with the posix-thread MinGW-w64 compilers;
-# test binaries run under Wine in a WoW64 prefix (64-bit Wine with 32-bit
-# Wine beside it), so they see the registry and file system redirected.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows; its test binaries run in a WoW64 prefix
+# (64-bit Wine with 32-bit Wine beside it), so they see the registry and the
+# file system redirected as on 64-bit Windows.
+set(HW_MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake")
