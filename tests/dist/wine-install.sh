@@ -1,37 +1,46 @@
 #!/usr/bin/env bash
-# The installer and the portable archive under Wine (a 64-bit prefix):
-# a silent install puts the 64-bit programs and the language files into
-# Program Files, writes the program's values and the uninstall entry where
-# the program looks for them and the Start menu shortcut; the installed
-# program reports its resource's version. A silent uninstall removes the
-# program, its shortcut, its registry entries and the scheduled task and
-# keeps the user's settings and backups; /REMOVEUSERDATA removes those too.
-# The portable archive holds both bitnesses, each with an empty config.ini.
-#   wine-install.sh BUILD_DIR     (the 64-bit build tree; exit 77: skipped)
+# The installer and the portable archive under Wine: a silent install puts
+# the programs of the machine's bitness and the language files into Program
+# Files, writes the program's values and the uninstall entry where the
+# program looks for them and the Start menu shortcut; the installed program
+# reports its resource's version. A silent uninstall removes the program,
+# its shortcut, its registry entries and the scheduled task and keeps the
+# user's settings and backups; /REMOVEUSERDATA removes those too. The
+# portable archive holds both bitnesses, each with an empty config.ini.
+#   wine-install.sh BUILD_DIR [x64|x86]
+# BUILD_DIR is the 64-bit build tree. x64 (default) runs in its prefix;
+# x86 in a 32-bit Windows prefix of its own (wineprefix-x86). Exit 77: skipped.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 bdir="$(cd "$1" && pwd)"
+arch="${2:-x64}"
 export HW_BUILD_DIR="$bdir"
+view=/reg:64
+if [ "$arch" = x86 ]; then
+  export WINEPREFIX="$bdir/wineprefix-x86" WINEARCH=win32
+  view=""
+fi
 run() { "$root/cmake/wine-run.sh" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -f "$root/build/win32/hwcli.exe" ] && [ -f "$root/build/win32/hivewarden.exe" ] ||
   { echo "the 32-bit build is missing (scripts/build.sh win32): skipped"; exit 77; }
 
-out="$bdir/dist-test"
+out="$bdir/dist-test-$arch"
 bash "$root/scripts/package.sh" --no-build --out "$out"
 version="$(cat "$bdir/version.txt")"
 IFS=. read -r major minor build revision <<<"$version"
 short="$major.$minor$build"        # what the uninstall entry shows
 verstr="$short.$revision"          # what the program reports
 
-c="$bdir/wineprefix/drive_c"
+c="${WINEPREFIX:-$bdir/wineprefix}/drive_c"
 inst="$c/Program Files/Hivewarden"
 winInst='C:\Program Files\Hivewarden'
 uninstallKey='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Hivewarden_is1'
 task="Hivewarden Schedule Task"
+run cmd /c ver >/dev/null   # wine-run.sh makes a new prefix on first use
 appdata="$(ls -d "$c"/users/*/AppData/Roaming | grep -v /Public/ | head -1)"
-regq() { run reg query "$@" /reg:64 2>/dev/null | tr -d '\r'; }
-haskey() { run reg query "$1" /reg:64 >/dev/null 2>&1; }
+regq() { run reg query "$@" $view 2>/dev/null | tr -d '\r'; }
+haskey() { run reg query "$1" $view >/dev/null 2>&1; }
 uninstall() {   # the uninstaller runs on from a temporary copy (~nsuN.tmp\Un.exe): wait for it
   run "$inst/uninstall.exe" /S "$@"
   for _ in $(seq 1 360); do
@@ -44,7 +53,7 @@ cleanup() {
   rm -f "$c/windows/Tasks/$task.job"
   rm -rf "$appdata/Hivewarden"
 }
-trap cleanup EXIT
+trap 'cleanup; [ "$arch" = x64 ] || wineserver -k 2>/dev/null || true' EXIT
 cleanup
 
 install_silently() {
@@ -58,7 +67,7 @@ echo "== silent install"
 install_silently
 for exe in hivewarden.exe hwcli.exe; do
   read -r machine fileVersion < <(python3 "$root/tests/dist/pe-info.py" "$inst/$exe")
-  [ "$machine" = x64 ] || fail "$exe is $machine on 64-bit Windows"
+  [ "$machine" = "$arch" ] || fail "$exe is $machine, not $arch"
   [ "$fileVersion" = "$version" ] || fail "$exe carries $fileVersion, not $version"
 done
 read -r _ setupVersion < <(python3 "$root/tests/dist/pe-info.py" "$out/HivewardenSetup.exe")
