@@ -32,7 +32,7 @@ TConfig::TConfig(const TConfigEnvironment& env, TCategoryFlags* categories) : fE
   ConfigFile = folders.ConfigFile;
   fExclusionFile = folders.ExclusionFile;
   BackupDir = DataPath + L"Backup\\";
-  AppInfo = env.Version;
+  AppInfo = env.Version == TFixedFileVersion{} ? ProgramVersion() : env.Version;
   StartTime = Now();
   CheckNewVerTime = StartTime - 10;
   // A file that cannot be read or parsed leaves the store empty: every

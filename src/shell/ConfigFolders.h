@@ -16,9 +16,9 @@ namespace hw {
 // What the configuration takes from the operating system. The entry point
 // fills it from the system port; tests fill it with temporary folders.
 struct TConfigEnvironment {
-  std::wstring ProgramFolder;   // folder of the executable
+  std::wstring ProgramFolder;   // folder of the executable; empty: that of System().ProgramFile()
   std::wstring AppDataFolder;   // roaming application data; empty: System().SpecialFolder(CSIDL_APPDATA)
-  TFixedFileVersion Version;   // the entry point passes ProgramVersion()
+  TFixedFileVersion Version;    // all zero: ProgramVersion(), the executable's own
   std::function<TDateTime()> Now;   // empty: the local clock
 };
 
