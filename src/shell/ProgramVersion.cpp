@@ -4,12 +4,9 @@
 
 namespace hw {
 
-std::wstring UninstallVersionText(const TFixedFileVersion& v) {
-  return std::to_wstring(v.Major) + L"." + std::to_wstring(v.Minor) + std::to_wstring(v.Build);
-}
-
 std::wstring VersionText(const TFixedFileVersion& v) {
-  return UninstallVersionText(v) + L"." + std::to_wstring(v.Revision);
+  return std::to_wstring(v.Major) + L"." + std::to_wstring(v.Minor) + std::to_wstring(v.Build) + L"." +
+         std::to_wstring(v.Revision);
 }
 
 std::wstring FullVersionText(const TFixedFileVersion& v) {

@@ -17,8 +17,6 @@ struct TFixedFileVersion {
 // What the program reports as its version: major "." minor build "."
 // revision, with nothing between minor and build (11.3.3.735 -> "11.33.735").
 std::wstring VersionText(const TFixedFileVersion& v);
-// The uninstall entry's version: major "." minor build (11.3.3.735 -> "11.33").
-std::wstring UninstallVersionText(const TFixedFileVersion& v);
 // All four numbers, dot-separated (11.3.3.735), as file properties show them.
 std::wstring FullVersionText(const TFixedFileVersion& v);
 
