@@ -3,15 +3,20 @@
 // registry (>= 200,000 keys, >= 500,000 values) whose file references
 // partly point at missing files.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "BenchRegistry.h"
+#include "HeapPeak.h"
 #include "registry/MemoryRegistry.h"
 #include "registry/OrvaRegistry.h"
 #include "registry/RegHelpers.h"
@@ -27,129 +32,9 @@
 namespace hw {
 namespace {
 
-struct World {
-  std::shared_ptr<MemoryRegistry> reg = std::make_shared<MemoryRegistry>();
-  std::shared_ptr<FakeSystem> sys = std::make_shared<FakeSystem>();
-  std::size_t keys = 0, values = 0, missing = 0;
-};
-
-std::wstring Guid(std::mt19937& rng) {
-  wchar_t buf[40];
-  swprintf(buf, 40, L"{%08X-%04X-%04X-%04X-%04X%08X}", rng(), rng() & 0xFFFF, rng() & 0xFFFF, rng() & 0xFFFF,
-           rng() & 0xFFFF, rng());
-  return buf;
-}
-
-// Builds the registry and the file system once.
-World& TheWorld() {
-  static World* w = [] {
-    auto* w = new World;
-    std::mt19937 rng(42);
-    TOrvaRegistry r(*w->reg);
-    auto key = [&](RegHandle root, const std::wstring& path) {
-      r.SetRootKey(root);
-      r.OpenKey(L"\\" + path, true);
-      ++w->keys;
-    };
-    auto value = [&](const std::wstring& name, const std::wstring& text) {
-      r.WriteString(name, text);
-      ++w->values;
-    };
-    // A file path; about one in four does not exist.
-    auto file = [&](const std::wstring& folder, const std::wstring& name) {
-      std::wstring p = L"C:\\Program Files\\" + folder + L"\\" + name;
-      if (rng() % 4 == 0)
-        ++w->missing;
-      else
-        w->sys->AddFile(p);
-      return p;
-    };
-    const std::wstring classes = L"SOFTWARE\\Classes\\";
-    for (int i = 0; i < 40000; ++i) {   // classes with servers
-      const std::wstring id = classes + L"CLSID\\" + Guid(rng);
-      key(HKEY_LOCAL_MACHINE_, id);
-      value(L"", L"Component " + std::to_wstring(i));
-      key(HKEY_LOCAL_MACHINE_, id + L"\\InprocServer32");
-      value(L"", file(L"Vendor" + std::to_wstring(i % 700), L"comp" + std::to_wstring(i) + L".dll"));
-      value(L"ThreadingModel", L"Apartment");
-      key(HKEY_LOCAL_MACHINE_, id + L"\\ProgID");
-      value(L"", L"Vendor.Comp" + std::to_wstring(i));
-    }
-    for (int i = 0; i < 8000; ++i) {   // type libraries and interfaces
-      key(HKEY_LOCAL_MACHINE_, classes + L"TypeLib\\" + Guid(rng) + L"\\1.0\\0\\win32");
-      value(L"", file(L"Vendor" + std::to_wstring(i % 700), L"lib" + std::to_wstring(i) + L".tlb"));
-      key(HKEY_LOCAL_MACHINE_, classes + L"Interface\\" + Guid(rng) + L"\\ProxyStubClsid32");
-      value(L"", L"{00020424-0000-0000-C000-000000000046}");
-    }
-    for (int i = 0; i < 10000; ++i) {   // file types and program ids
-      const std::wstring prog = classes + L"Vendor.Type" + std::to_wstring(i);
-      key(HKEY_LOCAL_MACHINE_, classes + L".x" + std::to_wstring(i));
-      value(L"", L"Vendor.Type" + std::to_wstring(i));
-      key(HKEY_LOCAL_MACHINE_, prog + L"\\DefaultIcon");
-      value(L"", file(L"Types", L"t" + std::to_wstring(i) + L".exe") + L",1");
-      key(HKEY_LOCAL_MACHINE_, prog + L"\\shell\\open\\command");
-      value(L"", L"\"" + file(L"Types", L"t" + std::to_wstring(i) + L".exe") + L"\" \"%1\"");
-    }
-    for (int v = 0; v < 800; ++v) {   // machine software
-      for (int p = 0; p < 25; ++p) {
-        const std::wstring k = L"SOFTWARE\\Vendor" + std::to_wstring(v) + L"\\Product" + std::to_wstring(p);
-        key(HKEY_LOCAL_MACHINE_, k);
-        value(L"InstallDir", L"C:\\Program Files\\Vendor" + std::to_wstring(v));
-        value(L"Exe", file(L"Vendor" + std::to_wstring(v), L"p" + std::to_wstring(p) + L".exe"));
-        value(L"Version", L"1.2." + std::to_wstring(p));
-        value(L"Flags", L"0");
-        key(HKEY_LOCAL_MACHINE_, k + L"\\Settings");
-        for (int s = 0; s < 6; ++s) value(L"Option" + std::to_wstring(s), L"value " + std::to_wstring(s));
-      }
-    }
-    for (int i = 0; i < 5000; ++i) {   // application paths and uninstall entries
-      key(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\app" + std::to_wstring(i) + L".exe");
-      value(L"", file(L"Apps", L"app" + std::to_wstring(i) + L".exe"));
-      value(L"Path", L"C:\\Program Files\\Apps");
-      key(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + Guid(rng));
-      value(L"DisplayName", L"Product " + std::to_wstring(i));
-      value(L"UninstallString", L"MsiExec.exe /X" + Guid(rng));
-      value(L"DisplayIcon", file(L"Apps", L"app" + std::to_wstring(i) + L".exe"));
-      value(L"InstallLocation", L"C:\\Program Files\\Apps");
-      value(L"Publisher", L"Vendor");
-      value(L"DisplayVersion", L"1.0");
-    }
-    for (int i = 0; i < 300; ++i) {   // start-up entries
-      key(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
-      value(L"Run" + std::to_wstring(i), L"\"" + file(L"Run", L"r" + std::to_wstring(i) + L".exe") + L"\" /background");
-    }
-    for (int v = 0; v < 1000; ++v) {   // user software
-      for (int p = 0; p < 20; ++p) {
-        key(HKEY_CURRENT_USER_, L"Software\\Vendor" + std::to_wstring(v) + L"\\Tool" + std::to_wstring(p));
-        value(L"LastFile", file(L"Docs" + std::to_wstring(v), L"d" + std::to_wstring(p) + L".txt"));
-        value(L"Window", L"10,10,640,480");
-        value(L"Recent", L"C:\\Users\\User\\Documents\\f" + std::to_wstring(p) + L".doc");
-        value(L"Count", std::to_wstring(p));
-      }
-    }
-    for (int m = 0; m < 19; ++m) {   // history lists
-      key(HKEY_CURRENT_USER_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs\\.t" + std::to_wstring(m));
-      for (int i = 0; i < 60; ++i) value(std::to_wstring(i), L"C:\\Users\\User\\Documents\\r" + std::to_wstring(i) + L".txt");
-    }
-    return w;
-  }();
-  return *w;
-}
-
-void Install(World& w) {
-  SetRegistry(w.reg);
-  SetSystem(w.sys);
-  SystemFlags f;
-  f.isWin64 = true;
-  f.isAdmin = true;
-  f.major = 10;
-  SetFlags(f);
-  auto m = std::make_shared<RecordingMessenger>();
-  m->record = false;
-  SetMessenger(m);
-  UserList() = {TUserInfo{true, L"User", L"", L"C:\\Users\\User", true}};
-  CreateEnvironmentStrings();
-}
+using bench::World;
+using bench::TheWorld;
+using bench::Install;
 
 std::size_t BareWalk(RegistryPort& port, RegHandle parent, const std::wstring& path) {
   RegHandle h = 0;
@@ -168,17 +53,21 @@ std::size_t BareWalk(RegistryPort& port, RegHandle parent, const std::wstring& p
   return n;
 }
 
-long PeakMemoryKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::size_t BareWalkAll(World& w) {
+  return BareWalk(*w.reg, HKEY_LOCAL_MACHINE_, L"") + BareWalk(*w.reg, HKEY_CURRENT_USER_, L"");
 }
 
 void BM_BareEnumeration(benchmark::State& state) {
   World& w = TheWorld();
   Install(w);
   std::size_t keys = 0;
-  for (auto _ : state) keys = BareWalk(*w.reg, HKEY_LOCAL_MACHINE_, L"") + BareWalk(*w.reg, HKEY_CURRENT_USER_, L"");
+  for (auto _ : state) keys = BareWalkAll(w);
   state.counters["keys"] = static_cast<double>(keys);
   state.counters["values"] = static_cast<double>(w.values);
 }
@@ -190,53 +79,134 @@ void RunFullScan(TRegScanner& s) {
   for (int i = 0; i < kScanTypeCount; ++i) s.AddScanType(static_cast<TScanType>(i));
 }
 
+// One full deep scan on this thread; the CPU time of each category goes
+// into `categoryMs` when given.
+std::size_t ScanOnce(World& w, std::uint64_t& keys, std::vector<double>* categoryMs = nullptr) {
+  std::size_t problems = 0;
+  TRegScanner s;
+  RunFullScan(s);
+  static_cast<RecordingMessenger&>(Messenger()).handler = [&](const TRecordedMessage& m) -> std::intptr_t {
+    if (m.wParam == notice::kProblemFound) ++problems;
+    return 0;
+  };
+  if (categoryMs) {
+    categoryMs->assign(kScanTypeCount, 0);
+    s.SetCategoryRunner([categoryMs](TRegScanner& sc, TScanType id) {
+      const double t0 = ThreadCpuMs();
+      RunCategoryBlock(sc, id);
+      (*categoryMs)[id] += ThreadCpuMs() - t0;
+    });
+  }
+  s.Execute();
+  static_cast<RecordingMessenger&>(Messenger()).handler = nullptr;
+  keys = s.KeysExamined();
+  return problems;
+}
+
 void BM_FullDeepScan(benchmark::State& state) {
   World& w = TheWorld();
   Install(w);
-  std::size_t problems = 0, keys = 0, queries = 0;
+  std::size_t problems = 0, queries = 0;
+  std::uint64_t keys = 0;
+  std::vector<double> categoryMs;
+  std::int64_t beyond = 0;
   for (auto _ : state) {
-    TRegScanner s;
-    RunFullScan(s);
-    problems = 0;
-    static_cast<RecordingMessenger&>(Messenger()).handler = [&](const TRecordedMessage& m) -> std::intptr_t {
-      if (m.wParam == notice::kProblemFound) ++problems;
-      return 0;
-    };
     const std::size_t before = w.sys->FileQueries();
-    s.Execute();
+    const std::int64_t base = bench::HeapResetPeak();
+    problems = ScanOnce(w, keys, &categoryMs);
+    beyond = std::max(beyond, bench::HeapPeak() - base);
     queries = w.sys->FileQueries() - before;
-    keys = s.KeysExamined();
   }
   state.counters["problems"] = static_cast<double>(problems);
   state.counters["curKeys"] = static_cast<double>(keys);
   state.counters["fileQueries"] = static_cast<double>(queries);
-  state.counters["peakKB"] = static_cast<double>(PeakMemoryKb());
+  // The scan's own heap at its peak, beyond the registry and the file system.
+  state.counters["scanPeakKB"] = static_cast<double>(beyond) / 1024;
+  for (int i = 0; i < kScanTypeCount; ++i)
+    if (categoryMs[i] >= 20) state.counters["cat" + std::to_string(i) + "ms"] = categoryMs[i];
 }
 
-// Time from Stop until the worker has ended, with the scan in full swing.
+// The goal's ratio, both sides measured in the same run as CPU time of
+// this thread (other processes on the machine do not move it): a full
+// deep scan against one bare enumeration of the same registry.
+void BM_ScanToBareRatio(benchmark::State& state) {
+  World& w = TheWorld();
+  Install(w);
+  double lo = 1e9, hi = 0, sum = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuMs();
+    benchmark::DoNotOptimize(BareWalkAll(w));
+    const double t1 = ThreadCpuMs();
+    std::uint64_t keys = 0;
+    benchmark::DoNotOptimize(ScanOnce(w, keys));
+    const double t2 = ThreadCpuMs();
+    const double ratio = (t2 - t1) / (t1 - t0);
+    std::fprintf(stderr, "run %d: bare %.0f ms, scan %.0f ms, ratio %.2f\n", runs + 1, t1 - t0, t2 - t1, ratio);
+    lo = std::min(lo, ratio);
+    hi = std::max(hi, ratio);
+    sum += ratio;
+    ++runs;
+  }
+  state.counters["ratioMin"] = lo;
+  state.counters["ratioMax"] = hi;
+  state.counters["ratioMean"] = sum / runs;
+}
+
+// Time from Stop until the scan-ended notice (what the window sees) and
+// until the worker has ended, at points spread over the whole scan (trial
+// i of n stops after i/n of a full scan's duration).
 void BM_StopLatency(benchmark::State& state) {
   World& w = TheWorld();
   Install(w);
-  double worstMs = 0;
+  const auto s0 = std::chrono::steady_clock::now();
+  std::uint64_t keys = 0;
+  ScanOnce(w, keys);
+  const double fullMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+  double worstNoticeMs = 0, worstMs = 0, worstAt = 0;
+  int trial = 0;
+  const int trials = static_cast<int>(state.max_iterations);
+  auto& messenger = static_cast<RecordingMessenger&>(Messenger());
   for (auto _ : state) {
     TRegScanner s;
     RunFullScan(s);
     s.SetThreaded(true);
+    std::atomic<std::int64_t> endedAt{0};
+    messenger.handler = [&](const TRecordedMessage& m) -> std::intptr_t {
+      if (m.wParam == notice::kScanEnded) endedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+      return 0;
+    };
+    const double at = fullMs * trial++ / trials;
     s.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(at));
     const auto t0 = std::chrono::steady_clock::now();
     s.Stop();
     s.WaitForWorker();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const auto t1 = std::chrono::steady_clock::now();
+    messenger.handler = nullptr;
+    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double noticeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::duration(endedAt.load()) - t0.time_since_epoch())
+            .count();
+    std::fprintf(stderr, "stop at %.0f ms: scan-ended notice after %.1f ms, worker ended after %.1f ms\n", at,
+                 noticeMs, ms);
+    if (noticeMs > worstNoticeMs) {
+      worstNoticeMs = noticeMs;
+      worstAt = at;
+    }
     worstMs = std::max(worstMs, ms);
     state.SetIterationTime(ms / 1000);
   }
-  state.counters["worstStopMs"] = worstMs;
+  state.counters["worstNoticeMs"] = worstNoticeMs;
+  state.counters["worstWorkerEndMs"] = worstMs;
+  state.counters["worstAtMs"] = worstAt;
+  state.counters["fullScanMs"] = fullMs;
 }
 
 BENCHMARK(BM_BareEnumeration)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullDeepScan)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StopLatency)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ScanToBareRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StopLatency)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 }  // namespace
 }  // namespace hw

@@ -194,7 +194,7 @@ MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std
   return cur;
 }
 
-bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out) const {
+bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) const {
   if (h == HKEY_CLASSES_ROOT_) {
     out = Handle{};
     out.root = h;
@@ -219,7 +219,16 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out) const {
   std::lock_guard lock(fHandleLock);
   auto it = fHandles.find(h);
   if (it == fHandles.end()) return false;
-  out = *it->second;
+  if (withPath) {
+    out = *it->second;
+    return true;
+  }
+  // Reads and enumerations run once per call and need no path: copying
+  // one string per path part for each of them was a large part of a scan.
+  Handle& stored = *it->second;
+  std::vector<std::wstring> path = std::move(stored.path);
+  out = stored;
+  stored.path = std::move(path);
   return true;
 }
 
@@ -234,7 +243,7 @@ RegHandle MemoryRegistry::NewHandle(Handle h) {
 RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std::uint32_t view,
                                  bool create, std::uint32_t access, Handle& out, bool* created) {
   Handle base;
-  if (!ResolveHandle(parent, base)) return InvalidHandle;
+  if (!ResolveHandle(parent, base, true)) return InvalidHandle;
   if (!base.Alive()) return KeyDeleted;
   std::vector<std::wstring> parts;
   if (RegStatus st = SplitPath(subKey, parts); st != Success) return st;
@@ -336,18 +345,22 @@ MemoryRegistry::Node* MemoryRegistry::WritableValuesNode(const Handle& h) const 
 namespace {
 // Sub-key names of a handle: for the merged classes view the union of both
 // sides, still in the registry's order.
-template <class NodeT>
-void MergedChildren(const NodeT* a, const NodeT* b, std::vector<const std::wstring*>& out) {
-  out.clear();
+template <class NodeT, class Visit>
+void ForMergedChildren(const NodeT* a, const NodeT* b, Visit&& visit) {
   auto ia = a ? a->children.begin() : decltype(a->children.begin()){};
   auto ea = a ? a->children.end() : ia;
   auto ib = b ? b->children.begin() : decltype(b->children.begin()){};
   auto eb = b ? b->children.end() : ib;
   while (ia != ea || ib != eb) {
-    if (ib == eb || (ia != ea && ia->first < ib->first)) { out.push_back(&ia->second->name); ++ia; }
-    else if (ia == ea || ib->first < ia->first) { out.push_back(&ib->second->name); ++ib; }
-    else { out.push_back(&ib->second->name); ++ia; ++ib; }
+    if (ib == eb || (ia != ea && ia->first < ib->first)) { visit(ia->second->name); ++ia; }
+    else if (ia == ea || ib->first < ia->first) { visit(ib->second->name); ++ib; }
+    else { visit(ib->second->name); ++ia; ++ib; }
   }
+}
+template <class NodeT>
+void MergedChildren(const NodeT* a, const NodeT* b, std::vector<const std::wstring*>& out) {
+  out.clear();
+  ForMergedChildren(a, b, [&](const std::wstring& name) { out.push_back(&name); });
 }
 }  // namespace
 
@@ -361,10 +374,10 @@ RegStatus MemoryRegistry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
   const Node* vals = ValuesNode(h);
   const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
   const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
-  std::vector<const std::wstring*> names;
-  MergedChildren(a, b, names);
-  info.subKeys = static_cast<std::uint32_t>(names.size());
-  for (auto* n : names) info.maxSubKeyLen = std::max<std::uint32_t>(info.maxSubKeyLen, static_cast<std::uint32_t>(Utf16Length(*n)));
+  ForMergedChildren(a, b, [&](const std::wstring& name) {
+    ++info.subKeys;
+    info.maxSubKeyLen = std::max<std::uint32_t>(info.maxSubKeyLen, static_cast<std::uint32_t>(Utf16Length(name)));
+  });
   info.values = static_cast<std::uint32_t>(vals->values.size());
   for (const auto& v : vals->values) {
     info.maxValueNameLen = std::max<std::uint32_t>(info.maxValueNameLen, static_cast<std::uint32_t>(Utf16Length(v.name)));

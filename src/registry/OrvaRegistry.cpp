@@ -82,6 +82,18 @@ std::vector<std::uint8_t> HexTextToBytes(std::wstring_view text) {
   return out;
 }
 
+namespace {
+thread_local TListingStop* tListingStop = nullptr;
+}  // namespace
+
+TListingStop::TListingStop(std::function<bool()> stop) : fStop(std::move(stop)), fPrevious(tListingStop) {
+  tListingStop = this;
+}
+
+TListingStop::~TListingStop() { tListingStop = fPrevious; }
+
+bool TListingStop::Requested() { return tListingStop && tListingStop->fStop && tListingStop->fStop(); }
+
 TOrvaRegistry::TOrvaRegistry() : fPort(Registry()) {}
 TOrvaRegistry::TOrvaRegistry(RegistryPort& port) : fPort(port) {}
 
@@ -170,13 +182,18 @@ bool TOrvaRegistry::GetKeyInfo(RegKeyInfo& info) {
   return FLastError == regstatus::Success;
 }
 
-bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list) {
+bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop,
+                                const RegKeyInfo* known) {
   list.clear();
   RegKeyInfo info;
-  if (!GetKeyInfo(info)) return false;
+  if (known)
+    info = *known;
+  else if (!GetKeyInfo(info))
+    return false;
   list.reserve(info.subKeys);
   std::wstring name;
   for (std::uint32_t i = 0; i < info.subKeys; ++i) {
+    if ((stop && stop()) || TListingStop::Requested()) break;
     // A failed call (a key deleted meanwhile) adds nothing: an empty name
     // would name the key itself and send a tree walk round in circles.
     const RegStatus st = fPort.EnumKey(FCurrentKey, i, name);
@@ -186,10 +203,13 @@ bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list) {
   return true;
 }
 
-bool TOrvaRegistry::GetValueNames(std::vector<std::wstring>& list) {
+bool TOrvaRegistry::GetValueNames(std::vector<std::wstring>& list, const RegKeyInfo* known) {
   list.clear();
   RegKeyInfo info;
-  if (!GetKeyInfo(info)) return false;
+  if (known)
+    info = *known;
+  else if (!GetKeyInfo(info))
+    return false;
   list.reserve(info.values);
   std::wstring name;
   for (std::uint32_t i = 0; i < info.values; ++i) {

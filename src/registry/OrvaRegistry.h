@@ -3,6 +3,7 @@
 // way of turning values into text. Short-lived: create, open, act, free;
 // never shared between threads.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,8 +55,13 @@ class TOrvaRegistry {
   void CloseKey();
 
   bool GetKeyInfo(RegKeyInfo& info);
-  bool GetKeyNames(std::vector<std::wstring>& list);
-  bool GetValueNames(std::vector<std::wstring>& list);
+  // The names of the open key's sub-keys and values. `known`: the key's
+  // QueryInfoKey answer when the caller already has it (one query for a
+  // key whose values and sub-keys are both listed). `stop`, when given, is
+  // asked before each sub-key name and ends the list early.
+  bool GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop = {},
+                   const RegKeyInfo* known = nullptr);
+  bool GetValueNames(std::vector<std::wstring>& list, const RegKeyInfo* known = nullptr);
 
   bool GetDataInfo(std::wstring_view name, TRegDataInfoEx& info);
   bool ValueExists(std::wstring_view name);
@@ -96,6 +102,25 @@ class TOrvaRegistry {
   bool FCloseRootKey = false;
   std::uint32_t FAccess = regaccess::AllAccess;
   std::int32_t FLastError = 0;
+};
+
+// While one exists on a thread, that thread's sub-key listings
+// (GetKeyNames, and so every helper and walk built on it) end early once
+// `stop` says so. The scan worker holds one for the whole scan: a stopped
+// scan ends within moments, also in the middle of listing a key with a
+// hundred thousand sub-keys. Created and freed on the same thread.
+class TListingStop {
+ public:
+  explicit TListingStop(std::function<bool()> stop);
+  ~TListingStop();
+  TListingStop(const TListingStop&) = delete;
+  TListingStop& operator=(const TListingStop&) = delete;
+  // Whether the innermost one on this thread says stop.
+  static bool Requested();
+
+ private:
+  std::function<bool()> fStop;
+  TListingStop* fPrevious;
 };
 
 // Rendering of raw value bytes, shared by GetDataAsString and the report

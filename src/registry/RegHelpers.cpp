@@ -127,8 +127,7 @@ std::uint64_t RegCountItemsDeep(RegHandle root, std::wstring_view path) {
   {
     Opened o(root, RegAccessFor(path, true));
     if (!o.reg.OpenKey(path, false)) return 1;
-    o.reg.GetKeyInfo(info);
-    o.reg.GetKeyNames(names);
+    if (o.reg.GetKeyInfo(info)) o.reg.GetKeyNames(names, {}, &info);
   }
   std::uint64_t total = info.values;
   for (const auto& n : names) total += RegCountItemsDeep(root, std::wstring(path) + L"\\" + n);
@@ -143,7 +142,7 @@ bool RegIsEmptyTree(RegHandle root, std::wstring_view path) {
     if (!o.reg.OpenKeyReadOnly(path) || !o.reg.GetKeyInfo(info)) return false;
     if (info.values != 0) return false;
     if (info.subKeys == 0) return true;
-    if (!o.reg.GetKeyNames(names)) return false;
+    if (!o.reg.GetKeyNames(names, {}, &info)) return false;
   }
   for (const auto& n : names)
     if (!RegIsEmptyTree(root, std::wstring(path) + L"\\" + n)) return false;
@@ -159,12 +158,12 @@ bool RegIsEmptyKey(RegHandle root, std::wstring_view path) {
     std::uint32_t values = info.values;
     if (values == 1) {
       std::vector<std::wstring> valueNames;
-      o.reg.GetValueNames(valueNames);
+      o.reg.GetValueNames(valueNames, &info);
       if (valueNames.size() == 1 && valueNames[0].empty() && Trim(o.reg.GetDataAsString(L"")).empty()) values = 0;
     }
     if (values != 0) return false;
     if (info.subKeys == 0) return true;
-    if (!o.reg.GetKeyNames(names)) return false;
+    if (!o.reg.GetKeyNames(names, {}, &info)) return false;
   }
   for (const auto& n : names)
     if (!RegIsEmptyTree(root, std::wstring(path) + L"\\" + n)) return false;

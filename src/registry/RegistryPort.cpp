@@ -1,5 +1,7 @@
 #include "registry/RegistryPort.h"
 
+#include <algorithm>
+
 #include "registry/MemoryRegistry.h"
 #include "shell/PortSlot.h"
 
@@ -7,10 +9,20 @@ namespace hw {
 
 RegStatus RegistryPort::ReadValue(RegHandle key, std::wstring_view name, std::uint32_t& type,
                                   std::vector<std::uint8_t>& data) {
-  // The value may grow between the size query and the read; retry then.
+  // Most values are short: one call with a buffer reads them; a longer one
+  // answers 234 with its size and is read again. The value may also grow
+  // between the size answer and the read; retry then.
+  constexpr std::uint32_t kFirstTry = 512;
+  std::uint32_t size = static_cast<std::uint32_t>(std::max<std::size_t>(data.capacity(), kFirstTry));
+  data.resize(size);
+  RegStatus st = QueryValue(key, name, &type, data.data(), &size);
+  if (st != regstatus::MoreData) {
+    data.resize(st == regstatus::Success ? size : 0);
+    return st;
+  }
   for (int attempt = 0; attempt < 4; ++attempt) {
-    std::uint32_t size = 0;
-    RegStatus st = QueryValue(key, name, &type, nullptr, &size);
+    size = 0;
+    st = QueryValue(key, name, &type, nullptr, &size);
     if (st != regstatus::Success) return st;
     data.resize(size);
     st = QueryValue(key, name, &type, data.empty() ? nullptr : data.data(), &size);

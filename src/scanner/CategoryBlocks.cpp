@@ -35,10 +35,12 @@ struct Ctx {
 
 void ActiveX(Ctx& c) {
   TRegScanner& s = c.s;
-  s.AddKeyCount(Sub(HKEY_CLASSES_ROOT_, L""));
+  // The root's count comes with its names, listed once for the whole scan.
+  const std::int64_t classRoot = ClassRootNames(s)->subKeys;
+  s.AddKeyCount(classRoot);
   if (c.deep) {
     s.AddKeyCount(Sub(HKEY_CLASSES_ROOT_, L"CLSID") + Sub(HKEY_CLASSES_ROOT_, L"TypeLib") +
-                  Sub(HKEY_CLASSES_ROOT_, L"Interface") + Sub(HKEY_CLASSES_ROOT_, L""));
+                  Sub(HKEY_CLASSES_ROOT_, L"Interface") + classRoot);
   }
   for (const auto& o : c.others) s.AddKeyCount(Sub(o.root, o.Key(L"Software\\Classes")));
   s.SetCurType(_ACTIVEX);
@@ -112,7 +114,7 @@ void AppPaths(Ctx& c) {
 
 void FileTypes(Ctx& c) {
   TRegScanner& s = c.s;
-  if (c.admin) s.AddKeyCount(Sub(HKEY_CLASSES_ROOT_, L""));
+  if (c.admin) s.AddKeyCount(ClassRootNames(s)->subKeys);
   s.AddKeyCount(Sub(HKEY_CURRENT_USER_, kFileExts));
   for (const auto& o : c.others) s.AddKeyCount(Sub(o.root, o.Key(kFileExts)));
   s.SetCurType(_FileType);

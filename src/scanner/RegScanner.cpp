@@ -9,6 +9,7 @@
 #include "registry/RegPaths.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/FileRefs.h"
+#include "scanner/ScanSnapshot.h"
 #include "shell/SystemFlags.h"
 #include "shell/Text.h"
 
@@ -123,8 +124,14 @@ void TRegScanner::PrepareScan() {
 }
 
 void TRegScanner::RunScan() {
-  // File, drive and device answers are remembered for this scan only.
-  TFileTestCache cache;
+  // File, drive and device answers, and the registry answers several
+  // categories share, are remembered for this scan only (FinishScan drops
+  // them on this same thread).
+  fFileCache = std::make_unique<TFileTestCache>();
+  fSnapshot = std::make_unique<TScanSnapshot>();
+  // Once aborted, listings end at their next name: results are refused
+  // from then on anyway.
+  const TListingStop listings([this] { return Aborted(); });
   for (std::size_t i = 0; i < fScanIDs.size(); ++i) {
     if (Status() != SBusy) break;
     fCurType = fScanIDs[i];
@@ -140,6 +147,10 @@ void TRegScanner::RunScan() {
 }
 
 void TRegScanner::FinishScan() {
+  // Freed after the end notice: after a large scan that takes long enough
+  // to delay a stopped scan's end, and the window need not wait for it.
+  const std::unique_ptr<TFileTestCache> cache = std::move(fFileCache);
+  const std::unique_ptr<TScanSnapshot> snapshot = std::move(fSnapshot);
   TJobStatus st = Status();
   while (st != SAborted && !fStatus.compare_exchange_weak(st, SStop)) {
   }

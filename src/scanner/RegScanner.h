@@ -20,6 +20,8 @@
 namespace hw {
 
 class TRegScanner;
+class TScanSnapshot;
+class TFileTestCache;
 
 // The worker: created running, frees itself when it ends.
 class TScanThread {
@@ -99,6 +101,10 @@ class TRegScanner {
   bool Win64() const { return fWin64; }
   const std::vector<std::unique_ptr<TResultData>>& ScanResult() const { return fScanResult; }
 
+  // Registry answers shared by the categories of the running scan; nullptr
+  // outside a scan. Worker only.
+  TScanSnapshot* Snapshot() const { return fSnapshot.get(); }
+
   // Keys examined since the scan started (SetCurKey calls).
   std::uint64_t KeysExamined() const { return fKeysExamined; }
 
@@ -131,6 +137,9 @@ class TRegScanner {
 
   std::uint64_t fKeysExamined = 0;
   std::wstring fPathBuffer;   // reused by the filter on the worker
+  // Per-scan answers, from the start of RunScan to the end of FinishScan.
+  std::unique_ptr<TScanSnapshot> fSnapshot;
+  std::unique_ptr<TFileTestCache> fFileCache;
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
   std::mutex fWorkerLock;

@@ -167,6 +167,8 @@ TEST_P(RegistryContract, ValuesOfEveryTypeComeBackByteExact) {
       {"none empty", regtype::None, {}},
       {"odd type", 0xABCD, {9, 8, 7}},
       {"binary 1 MB", regtype::Binary, std::vector<std::uint8_t>(1 << 20, 0x5A)},
+      {"binary 512", regtype::Binary, std::vector<std::uint8_t>(512, 0x11)},
+      {"binary 513", regtype::Binary, std::vector<std::uint8_t>(513, 0x22)},
   };
   RegHandle k = Create(L"Types");
   for (const auto& c : cases) {
@@ -178,6 +180,19 @@ TEST_P(RegistryContract, ValuesOfEveryTypeComeBackByteExact) {
     EXPECT_EQ(type, c.type) << c.label;
     EXPECT_EQ(back, c.data) << c.label;
   }
+  // Reading into one buffer again and again (shorter after longer, and
+  // back) leaves exactly each value's bytes.
+  std::vector<std::uint8_t> reused;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      std::uint32_t type = 0;
+      ASSERT_EQ(reg().ReadValue(k, Widen(c.label), type, reused), Success) << c.label;
+      EXPECT_EQ(reused, c.data) << c.label;
+    }
+  }
+  std::uint32_t type = 0;
+  EXPECT_EQ(reg().ReadValue(k, L"no such value", type, reused), FileNotFound);
+  EXPECT_TRUE(reused.empty());
 }
 
 TEST_P(RegistryContract, UnterminatedStringKeepsItsBytesInTheFake) {

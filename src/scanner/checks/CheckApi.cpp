@@ -40,6 +40,13 @@ std::vector<TScanHive> OtherUserHives() {
   return out;
 }
 
+TKeyNamesPtr ClassRootNames(TRegScanner& s) {
+  const auto stop = [&s] { return s.Aborted(); };
+  if (TScanSnapshot* snapshot = s.Snapshot()) return snapshot->ClassRootNames(stop);
+  bool complete = false;
+  return ListSubKeys(HKEY_CLASSES_ROOT_, L"", stop, complete);
+}
+
 TTempExclusions::TTempExclusions(TRegScanner& s, std::vector<std::wstring> patterns)
     : fScanner(s), fPatterns(std::move(patterns)) {
   for (const auto& p : fPatterns) fScanner.AddTempExclusion(p);

@@ -16,6 +16,7 @@
 #include "registry/RegTypes.h"
 #include "registry/UserList.h"
 #include "scanner/RegScanner.h"
+#include "scanner/ScanSnapshot.h"
 #include "scanner/ScanTypes.h"
 
 namespace hw {
@@ -45,6 +46,11 @@ TScanHive ClassesHive();       // HKEY_CLASSES_ROOT
 // The checked profiles that are not the current user and whose
 // HKEY_USERS\<SID> opens for reading (or is access-denied), in list order.
 std::vector<TScanHive> OtherUserHives();
+
+// HKEY_CLASSES_ROOT's top-level key names: within a scan, the one listing
+// that scan shares between its categories; outside a scan, listed now.
+// The listing ends early when the scan is aborted.
+TKeyNamesPtr ClassRootNames(TRegScanner& s);
 
 // Patterns excluded while part of a check runs; removed again (first match
 // by text) when the guard ends, also when a check fails.

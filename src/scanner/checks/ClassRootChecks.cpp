@@ -24,10 +24,16 @@ void CheckEmptyClsid(TRegScanner& s, const TScanHive& hive, std::wstring_view ke
 }
 
 void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
-  std::vector<std::wstring> names;
-  RegSubKeyNames(classes.root, classes.Key(L""), names);
+  // The classes root itself is listed once per scan (the file-type checks
+  // walk the same names); another profile's classes key is listed here.
+  TKeyNamesPtr shared;
+  std::vector<std::wstring> own;
+  if (classes.root == HKEY_CLASSES_ROOT_ && classes.base.empty())
+    shared = ClassRootNames(s);
+  else
+    RegSubKeyNames(classes.root, classes.Key(L""), own);
   const std::wstring user = classes.UserName();
-  for (const std::wstring& name : names) {
+  for (const std::wstring& name : shared ? shared->names : own) {
     if (s.Aborted()) return;
     const std::wstring shown = classes.FullPath(name);
     s.SetCurKey(shown, true);

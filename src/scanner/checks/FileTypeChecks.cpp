@@ -99,9 +99,8 @@ void CheckOpenCommand(TRegScanner& s, const std::wstring& cls) {
 
 void CheckFileTypes(TRegScanner& s) {
   CheckMimeTypes(s);
-  std::vector<std::wstring> classes;
-  RegSubKeyNames(kClasses, L"", classes);
-  for (const std::wstring& cls : classes) {
+  const TKeyNamesPtr classes = ClassRootNames(s);
+  for (const std::wstring& cls : classes->names) {
     if (s.Aborted()) return;
     s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", cls), true);
     if (RegIsEmptyKey(kClasses, cls)) {

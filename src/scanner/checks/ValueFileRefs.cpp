@@ -43,7 +43,10 @@ struct Walk {
       opened = reg.OpenKeyReadOnly(key);
     }
     if (!opened) return names;
-    reg.GetValueNames(names);
+    // One key-info query serves both lists.
+    RegKeyInfo info;
+    if (!reg.GetKeyInfo(info)) return names;
+    reg.GetValueNames(names, &info);
     for (const std::wstring& name : names) {
       if (s.Aborted()) return {};
       shown.assign(rootName).append(L"\\").append(key).append(L"\\").append(name);
@@ -66,7 +69,7 @@ struct Walk {
       Report(s, p);
     }
     names.clear();
-    reg.GetKeyNames(names);
+    reg.GetKeyNames(names, {}, &info);
     return names;
   }
 };

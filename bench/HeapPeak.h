@@ -1,0 +1,54 @@
+#pragma once
+// Heap accounting for the benchmarks: every operator new/delete of the
+// program goes through here, so a benchmark can read how many bytes were
+// live at most since it reset the mark. Include in exactly one source file
+// of a benchmark program.
+#include <malloc.h>
+#ifdef _WIN32
+#define HW_BLOCK_SIZE(p) _msize(p)
+#else
+#define HW_BLOCK_SIZE(p) malloc_usable_size(p)
+#endif
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace hw::bench {
+
+inline std::atomic<std::int64_t> gHeapLive{0};
+inline std::atomic<std::int64_t> gHeapPeak{0};
+
+inline void HeapAdd(std::int64_t n) {
+  const std::int64_t now = gHeapLive.fetch_add(n, std::memory_order_relaxed) + n;
+  std::int64_t peak = gHeapPeak.load(std::memory_order_relaxed);
+  while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+
+// Starts a new high-water mark at the current live size; returns that size.
+inline std::int64_t HeapResetPeak() {
+  const std::int64_t now = gHeapLive.load(std::memory_order_relaxed);
+  gHeapPeak.store(now, std::memory_order_relaxed);
+  return now;
+}
+inline std::int64_t HeapPeak() { return gHeapPeak.load(std::memory_order_relaxed); }
+
+}  // namespace hw::bench
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  hw::bench::HeapAdd(static_cast<std::int64_t>(HW_BLOCK_SIZE(p)));
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  hw::bench::HeapAdd(-static_cast<std::int64_t>(HW_BLOCK_SIZE(p)));
+  std::free(p);
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }

@@ -1,0 +1,45 @@
+#pragma once
+// Registry answers that several categories of one scan need, read once and
+// shared by them: the top-level key names of HKEY_CLASSES_ROOT, which the
+// class-root walk and the file-type checks both go through (and whose
+// count both progress estimates take). The scanner creates one snapshot
+// when a scan starts and drops it when the scan ends, so nothing read in
+// one scan is seen by the next.
+// Thread: created, used and freed by the scan worker only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "registry/RegTypes.h"
+
+namespace hw {
+
+// The sub-keys of one key as RegSubKeyNames lists them (opened read-only,
+// view by path), and the sub-key count its QueryInfoKey gave.
+struct TKeyNames {
+  bool opened = false;
+  std::uint32_t subKeys = 0;
+  std::vector<std::wstring> names;
+};
+using TKeyNamesPtr = std::shared_ptr<const TKeyNames>;
+
+// Lists root\path now. `stop` is asked between names; once it says yes the
+// list ends early and `complete` is false.
+TKeyNamesPtr ListSubKeys(RegHandle root, std::wstring_view path, const std::function<bool()>& stop, bool& complete);
+
+class TScanSnapshot {
+ public:
+  // HKEY_CLASSES_ROOT's top-level names in the view that a read-only open
+  // of the root selects; listed on the first call for that view. A listing
+  // cut short by `stop` is returned but not kept.
+  TKeyNamesPtr ClassRootNames(const std::function<bool()>& stop);
+
+ private:
+  std::map<std::uint32_t, TKeyNamesPtr> fClassRoot;   // by the view bits of the access
+};
+
+}  // namespace hw

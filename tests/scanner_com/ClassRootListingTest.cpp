@@ -1,0 +1,209 @@
+// The classes root's top-level names are listed once per scan and shared
+// by the categories that walk them; results stay what separate scans give.
+#include <functional>
+
+#include "ComScanFixture.h"
+#include "registry/MemoryRegistry.h"
+#include "shell/Text.h"
+
+namespace hw::test {
+namespace {
+
+// Passes everything to a memory registry and counts the listings of one
+// classes key, by default the root itself (each EnumKey with index 0 on a
+// handle opened on it); `onRootName` runs for every name enumerated there.
+class CountingRegistry : public RegistryPort {
+ public:
+  explicit CountingRegistry(RegistryPort& inner, std::wstring watched = L"")
+      : fInner(inner), fWatched(std::move(watched)) {}
+  int rootListings = 0;
+  int rootNames = 0;
+  std::function<void()> onRootName;
+
+  RegStatus OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access, RegHandle& result) override {
+    const RegStatus st = fInner.OpenKey(parent, subKey, access, result);
+    if (st == 0 && parent == HKEY_CLASSES_ROOT_ && IEquals(subKey, fWatched)) fRootHandles.push_back(result);
+    return st;
+  }
+  RegStatus CreateKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access, RegHandle& result,
+                      bool* created) override {
+    return fInner.CreateKey(parent, subKey, access, result, created);
+  }
+  RegStatus CloseKey(RegHandle key) override {
+    std::erase(fRootHandles, key);
+    return fInner.CloseKey(key);
+  }
+  RegStatus FlushKey(RegHandle key) override { return fInner.FlushKey(key); }
+  RegStatus QueryInfoKey(RegHandle key, RegKeyInfo& info) override { return fInner.QueryInfoKey(key, info); }
+  RegStatus EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) override {
+    const RegStatus st = fInner.EnumKey(key, index, name);
+    if ((key == HKEY_CLASSES_ROOT_ && fWatched.empty()) || std::find(fRootHandles.begin(), fRootHandles.end(), key) != fRootHandles.end()) {
+      if (index == 0) ++rootListings;
+      if (st == 0) {
+        ++rootNames;
+        if (onRootName) onRootName();
+      }
+    }
+    return st;
+  }
+  RegStatus EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) override {
+    return fInner.EnumValue(key, index, name);
+  }
+  RegStatus QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type, std::uint8_t* data,
+                       std::uint32_t* size) override {
+    return fInner.QueryValue(key, name, type, data, size);
+  }
+  RegStatus SetValue(RegHandle key, std::wstring_view name, std::uint32_t type, const std::uint8_t* data,
+                     std::uint32_t size) override {
+    return fInner.SetValue(key, name, type, data, size);
+  }
+  RegStatus DeleteValue(RegHandle key, std::wstring_view name) override { return fInner.DeleteValue(key, name); }
+  RegStatus DeleteTree(RegHandle parent, std::wstring_view subKey, std::uint32_t view) override {
+    return fInner.DeleteTree(parent, subKey, view);
+  }
+  RegStatus LoadHive(RegHandle root, std::wstring_view subKey, std::wstring_view file) override {
+    return fInner.LoadHive(root, subKey, file);
+  }
+  RegStatus UnloadHive(RegHandle root, std::wstring_view subKey) override { return fInner.UnloadHive(root, subKey); }
+  RegStatus SaveKey(RegHandle key, std::wstring_view file) override { return fInner.SaveKey(key, file); }
+  RegStatus ReplaceKey(RegHandle key, std::wstring_view subKey, std::wstring_view newFile,
+                       std::wstring_view oldFile) override {
+    return fInner.ReplaceKey(key, subKey, newFile, oldFile);
+  }
+
+ private:
+  RegistryPort& fInner;
+  std::wstring fWatched;
+  std::vector<RegHandle> fRootHandles;
+};
+
+// Something for both walks to find: empty class keys, an extension with
+// an unregistered program, an icon and a command naming missing files, a
+// class naming a missing file deeper down, and an empty CLSID key.
+constexpr std::wstring_view kClasses = LR"([HKEY_CLASSES_ROOT\.empty]
+[HKEY_CLASSES_ROOT\.zzz]
+@="Zzz.Missing"
+[HKEY_CLASSES_ROOT\Acme.Doc\DefaultIcon]
+@="C:\\Gone\\acme.exe,1"
+[HKEY_CLASSES_ROOT\Acme.Doc\shell\open\command]
+@="\"C:\\Gone\\acme.exe\" \"%1\""
+[HKEY_CLASSES_ROOT\Acme.Doc\Settings]
+"Helper"="C:\\Gone\\helper.dll"
+[HKEY_CLASSES_ROOT\Acme.Doc\CLSID]
+[HKEY_CLASSES_ROOT\CLSID\{00000000-1111-2222-3333-444444444444}\InprocServer32]
+@="C:\\Gone\\server.dll"
+"ThreadingModel"="Both"
+[HKEY_CLASSES_ROOT\txtfile\shell\open\command]
+@="C:\\Windows\\notepad.exe %1"
+)";
+
+class ClassRootListing : public ComScan {
+ protected:
+  void SetUp() override {
+    ComScan::SetUp();
+    UseFiles({L"C:\\Windows\\notepad.exe"});
+  }
+  // A deep administrator scan of `categories` through the counting registry.
+  Rows ScanCounted(ClassesScope& scope, std::initializer_list<TScanType> categories, CountingRegistry*& counter) {
+    auto counting = std::make_shared<CountingRegistry>(scope.reg());
+    counter = counting.get();
+    SetRegistry(counting);
+    Rows rows = Scan(categories, slDeep);
+    return rows;
+  }
+};
+
+TEST_F(ClassRootListing, OneListingPerScanSharedByTheCategoriesWithTheirOwnResults) {
+  ClassesScope scope(kClasses);
+  CountingRegistry* counter = nullptr;
+  const Rows activeX = ScanCounted(scope, {_ACTIVEX}, counter);
+  EXPECT_EQ(counter->rootListings, 1);
+  const Rows fileTypes = ScanCounted(scope, {_FileType}, counter);
+  EXPECT_EQ(counter->rootListings, 1);
+  ASSERT_FALSE(activeX.empty());
+  ASSERT_FALSE(fileTypes.empty());
+
+  struct Case {
+    const char* name;
+    std::initializer_list<TScanType> categories;
+    std::vector<const Rows*> parts;
+  };
+  const Case cases[] = {
+      {"class root walk, then file types", {_ACTIVEX, _FileType}, {&activeX, &fileTypes}},
+      {"file types first", {_FileType, _ACTIVEX}, {&fileTypes, &activeX}},
+      {"a category listed twice", {_ACTIVEX, _FileType, _ACTIVEX}, {&activeX, &fileTypes, &activeX}},
+  };
+  for (const Case& c : cases) {
+    Rows expected;
+    for (const Rows* p : c.parts) expected.insert(expected.end(), p->begin(), p->end());
+    EXPECT_EQ(ScanCounted(scope, c.categories, counter), expected) << c.name;
+    EXPECT_EQ(counter->rootListings, 1) << c.name;
+  }
+}
+
+TEST_F(ClassRootListing, EachScanListsAfresh) {
+  ClassesScope scope(kClasses);
+  CountingRegistry* counter = nullptr;
+  const Rows before = ScanCounted(scope, {_ACTIVEX, _FileType}, counter);
+  scope.Load(L"[HKEY_CLASSES_ROOT\\.added]\n");
+  const Rows after = ScanCounted(scope, {_ACTIVEX, _FileType}, counter);
+  EXPECT_EQ(counter->rootListings, 1);
+  const std::wstring cat0 = Row(L"HKCR", L".added", L"", L"", L"key", L"safe", TReason{L"EmptyKey", L"Empty Key"}, L"");
+  EXPECT_EQ(std::count(before.begin(), before.end(), cat0), 0);
+  // Found by the class-root walk and again by the file-type checks.
+  EXPECT_EQ(std::count(after.begin(), after.end(), cat0), 2);
+}
+
+TEST_F(ClassRootListing, StopEndsTheListingAtTheNextName) {
+  std::wstring many;
+  for (int i = 0; i < 200; ++i) many += L"[HKEY_CLASSES_ROOT\\.e" + std::to_wstring(1000 + i) + L"]\n";
+  ClassesScope scope(many);
+  auto counting = std::make_shared<CountingRegistry>(scope.reg());
+  SetRegistry(counting);
+  TRegScanner s;
+  results.clear();
+  Capture(s);
+  s.SetIsAdmin(true);
+  s.SetScanLevel(slDeep);
+  s.AddScanType(_ACTIVEX);
+  s.AddScanType(_FileType);
+  counting->onRootName = [&] {
+    if (counting->rootNames == 5) s.Stop();
+  };
+  s.Execute();
+  EXPECT_EQ(s.Status(), SAborted);
+  EXPECT_EQ(counting->rootNames, 5);
+  EXPECT_TRUE(results.empty());
+  // No later category started.
+  for (const TRecordedMessage& m : messenger->Messages())
+    EXPECT_FALSE(m.wParam == notice::kCategoryStarted && m.lParam == _FileType);
+}
+
+// Not only the shared listing: any listing of the scan ends at its next
+// name once the scan is stopped, here the class list of the class-server
+// check.
+TEST_F(ClassRootListing, StopEndsAnyListingOfTheScanAtTheNextName) {
+  std::wstring many;
+  for (int i = 0; i < 200; ++i)
+    many += L"[HKEY_CLASSES_ROOT\\CLSID\\{00000000-0000-0000-0000-" + std::to_wstring(100000000000 + i) +
+            L"}\\InprocServer32]\n@=\"C:\\\\Gone\\\\s.dll\"\n";
+  ClassesScope scope(many);
+  auto counting = std::make_shared<CountingRegistry>(scope.reg(), L"CLSID");
+  SetRegistry(counting);
+  TRegScanner s;
+  results.clear();
+  Capture(s);
+  s.SetIsAdmin(true);
+  s.SetScanLevel(slDeep);
+  s.AddScanType(_ACTIVEX);
+  counting->onRootName = [&] {
+    if (counting->rootNames == 5) s.Stop();
+  };
+  s.Execute();
+  EXPECT_EQ(s.Status(), SAborted);
+  EXPECT_EQ(counting->rootNames, 5);
+  EXPECT_TRUE(results.empty());
+}
+
+}  // namespace
+}  // namespace hw::test
