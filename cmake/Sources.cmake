@@ -1,6 +1,6 @@
 # The portable core: every .cpp under src/<subsystem>/ except the platform
 # folders (win32/), the windows (ui/) and the entry points (app/).
-set(HW_SUBSYSTEMS shell registry scanner cleaner backup tuneup defrag schedule online)
+set(HW_SUBSYSTEMS shell registry scanner cleaner backup tuneup defrag schedule online frontend)
 
 set(HW_CORE_SOURCES)
 set(HW_WIN32_SOURCES)
@@ -19,6 +19,7 @@ add_library(hwcore STATIC ${HW_CORE_SOURCES})
 target_include_directories(hwcore PUBLIC "${CMAKE_SOURCE_DIR}/src")
 find_package(Threads REQUIRED)
 target_link_libraries(hwcore PUBLIC Threads::Threads)
+include(cmake/Catalogue.cmake)
 
 if(WIN32)
   add_library(hwwin32 STATIC ${HW_WIN32_SOURCES})

@@ -33,6 +33,12 @@ foreach(dir IN LISTS _dirs)
   endif()
   add_executable(test_${name} ${_use})
   target_link_libraries(test_${name} PRIVATE hwtestcommon GTest::gtest_main)
+  if(WIN32 AND TARGET hwui AND name STREQUAL "ui")
+    # The window tests drive the real windows, with the program's manifest
+    # (common controls 6) so that the controls are the ones users get.
+    target_link_libraries(test_${name} PRIVATE hwui)
+    target_sources(test_${name} PRIVATE ${HW_PROGRAM_RESOURCES})
+  endif()
   if(WIN32 AND name IN_LIST HW_TESTS_NEEDING_DISPLAY)
     # Top-level windows need an X server; they also wait for other
     # processes' windows, so they run alone.

@@ -10,6 +10,8 @@ pkgs=(
   nsis zip
   libz-mingw-w64-dev nlohmann-json3-dev
   wine wine64 xvfb xauth xz-utils util-linux python3
+  fonts-wine imagemagick
+  libhivex-bin libwin-hivex-perl
   wine32:i386
 )
 missing=()

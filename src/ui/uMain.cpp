@@ -1,49 +1,366 @@
 #include "ui/uMain.h"
 
+#include <commdlg.h>
+
+#include "frontend/MainWindowRules.h"
+#include "frontend/PortableVersion.h"
+#include "registry/UserList.h"
+#include "shell/FileSystemPort.h"
+#include "shell/Language.h"
+#include "shell/Localize.h"
+#include "shell/Processes.h"
 #include "shell/Startup.h"
+#include "shell/SystemPort.h"
+#include "ui/ProgramInfo.h"
+#include "ui/kit/Layout.h"
+#include "ui/kit/Localize.h"
+#include "ui/kit/MessageDlg.h"
+#include "ui/kit/Modal.h"
+#include "ui/kit/Theme.h"
+#include "ui/uAbout.h"
+#include "ui/uNewsletter.h"
+#include "ui/uPageFrame.h"
 
 namespace hw {
+namespace {
 
-bool TFrmHWD::Create(HINSTANCE instance, int showCommand) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WndProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kMainWindowClass;
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  // No owner: the main form itself carries the taskbar button.
-  fHandle = CreateWindowExW(WS_EX_APPWINDOW, kMainWindowClass, kMainWindowCaption, WS_OVERLAPPEDWINDOW,
-                            CW_USEDEFAULT, CW_USEDEFAULT, 960, 640, nullptr, nullptr, instance, this);
-  if (!fHandle) return false;
+constexpr UINT_PTR kFirstRunTimer = 1;   // tmrexec
+constexpr UINT_PTR kReportTimer = 2;     // Timer1
+const UINT kFirstShowMessage = WM_APP + 1;
+
+constexpr TText kPageTitles[3] = {
+    {L"Translation", L"FrmHWD.btnregclean.Caption", L"Registry Cleaner"},
+    {L"Translation", L"FrmHWD.btnadv.Caption", L"System Tuneup"},
+    {L"Translation", L"FrmHWD.btnsilm.Caption", L"Registry Defrag"},
+};
+constexpr TText kPageInfos[3] = {
+    {L"Translation", L"FrmRegClean.lblinfo.caption",
+     L"Regularly cleaning your registry makes your Windows system more stable and faster."},
+    {L"Translation", L"FrmOptimizer.lblinfoex.caption",
+     L"System tuneup can improve your network, speed your Windows and stablize your system."},
+    {L"Translation", L"FrmRegDefragger.lblinfo.caption",
+     L"Keeping the registry as compact as possible to improve your system perfomance."},
+};
+constexpr const wchar_t* kPageWindows[3] = {L"FrmRegClean", L"FrmOptimizer", L"FrmRegDefragger"};
+constexpr const wchar_t* kPageInfoNames[3] = {L"lblinfo", L"lblinfoex", L"lblinfo"};
+constexpr const wchar_t* kPageButtonNames[3] = {L"btnregclean", L"btnadv", L"btnsilm"};
+constexpr TText kMessages{L"Translation", L"FrmHWD.BtnMsg.caption", L"Messages"};
+
+// Design size of the client area (96-DPI units).
+constexpr int kDesignW = 960, kDesignH = 600, kTopH = 56;
+
+}  // namespace
+
+TFrmHWD::TFrmHWD() = default;
+TFrmHWD::~TFrmHWD() = default;
+
+bool TFrmHWD::Create(HINSTANCE, int showCommand, std::vector<std::wstring> args) {
+  fArgs = std::move(args);
+  // Creation: the configuration, the language list, the first-run flag, the
+  // language, the theme; then the controls, translated, on page 1.
+  fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment());
+  const bool firstRun = !FileSystem().Exists(fConfig->ConfigFile);
+  fConfig->loadconfig();
+  SetConfig(fConfig);
+  fPresenter = std::make_unique<TMainPresenter>(*fConfig, firstRun);
+  fPresenter->Create();
+  ui::SetDarkTheme(fPresenter->State().Dark);
+
+  RegisterWindowClass(kMainWindowClass);
+  // Held above other windows until its first show.
+  if (!CreateWindowFor(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT | WS_EX_TOPMOST, kMainWindowClass,
+                       fPresenter->State().Caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                       CW_USEDEFAULT, kDesignW, kDesignH, nullptr))
+    return false;
+  // The design size is the client area; the frame comes on top.
+  SetClientSize(kDesignW, kDesignH);
+  SendMessageW(fHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ui::ProgramIcon(Scale(32))));
+  SendMessageW(fHandle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ui::ProgramIcon(Scale(16))));
+  CreateControls();
+  Retranslate();
+  ShowPage(1);
+  ui::ApplyTheme(fHandle);
   ShowWindow(fHandle, showCommand);
   UpdateWindow(fHandle);
   return true;
 }
 
-LRESULT CALLBACK TFrmHWD::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TFrmHWD*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->fHandle = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TFrmHWD*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self ? self->WindowProc(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+void TFrmHWD::CreateControls() {
+  fTop.Create(fHandle, L"pnltop", true);
+  fCentre.Create(fHandle, L"pnlCenter");
+  const TMainState& s = fPresenter->State();
+  fLogo = ui::CreateButton(fTop.Handle(), kImgLogo, L"Hivewarden", L"imglogo", ui::TButtonKind::Link);
+  for (int i = 0; i < 3; ++i)
+    fPageButtons[i] = ui::CreateButton(fTop.Handle(), kBtnRegClean + i, s.PageCaptions[i], kPageButtonNames[i],
+                                       ui::TButtonKind::Page);
+  fBtnAi = ui::CreateButton(fTop.Handle(), kBtnAi, L"Utilities", L"btnAi", ui::TButtonKind::Page);
+  ShowWindow(fBtnAi, SW_HIDE);   // never shown
+  fBtnMsg = ui::CreateButton(fTop.Handle(), kBtnMsg, Translate(kMessages), L"BtnMsg");
+  fBtnMenu = ui::CreateButton(fTop.Handle(), kBtnMenu, Translate(texts::kButtonMenu), L"pmsys");
+  DpiChanged();
+  LayoutControls();
 }
 
-LRESULT TFrmHWD::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+void TFrmHWD::DpiChanged() {
+  fFonts.Make(Dpi());
+  fFonts.ApplyTo(fHandle);
+  for (HWND b : fPageButtons) SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(fFonts.Title()), FALSE);
+  SendMessageW(fLogo, WM_SETFONT, reinterpret_cast<WPARAM>(fFonts.Title()), FALSE);
+  for (auto& p : fPages)
+    if (p) p->SetFonts(fFonts);
+}
+
+void TFrmHWD::LayoutControls() {
+  if (!fTop.Handle()) return;
+  RECT c;
+  GetClientRect(fHandle, &c);
+  const int top = Scale(kTopH);
+  MoveWindow(fTop.Handle(), 0, 0, c.right, top, TRUE);
+  MoveWindow(fCentre.Handle(), 0, top, c.right, c.bottom - top, TRUE);
+  // The top bar: logo, the three page buttons, room, then messages and menu.
+  const RECT bar{Scale(8), 0, c.right - Scale(8), top};
+  const auto cells = ui::Row(bar, {Scale(150), Scale(160), Scale(160), Scale(160), 0, Scale(96), Scale(96)}, Scale(4));
+  const HWND order[] = {fLogo, fPageButtons[0], fPageButtons[1], fPageButtons[2], nullptr, fBtnMsg, fBtnMenu};
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (!order[i]) continue;
+    RECT r = cells[i];
+    if (order[i] == fBtnMsg || order[i] == fBtnMenu) InflateRect(&r, 0, -Scale(12));
+    MoveWindow(order[i], r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+  RECT centre;
+  GetClientRect(fCentre.Handle(), &centre);
+  for (auto& p : fPages)
+    if (p) MoveWindow(p->Handle(), 0, 0, centre.right, centre.bottom, TRUE);
+}
+
+HWND TFrmHWD::PageButton(int page) const { return page >= 1 && page <= 3 ? fPageButtons[page - 1] : nullptr; }
+HWND TFrmHWD::CentrePanel() const { return fCentre.Handle(); }
+HWND TFrmHWD::PageWindow(int page) const {
+  return page >= 1 && page <= 3 && fPages[page - 1] ? fPages[page - 1]->Handle() : nullptr;
+}
+
+// Every page hidden, the chosen one created on first use, shown and focused;
+// no repainting in between.
+void TFrmHWD::ShowPage(int page) {
+  if (page < 1 || page > 3) return;
+  fPresenter->ShowPage(page);
+  ui::TRedrawLock lock(fHandle);
+  for (auto& p : fPages)
+    if (p) ShowWindow(p->Handle(), SW_HIDE);
+  auto& frame = fPages[page - 1];
+  if (!frame) {
+    frame = std::make_unique<TPageFrame>();
+    frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
+                  kPageInfos[page - 1]);
+    frame->SetFonts(fFonts);
+    ui::ApplyTheme(fHandle);
+  }
+  RECT centre;
+  GetClientRect(fCentre.Handle(), &centre);
+  MoveWindow(frame->Handle(), 0, 0, centre.right, centre.bottom, FALSE);
+  ShowWindow(frame->Handle(), SW_SHOW);
+  for (int i = 0; i < 3; ++i) ui::SetButtonSelected(fPageButtons[i], i + 1 == page);
+}
+
+const ui::TPopupMenu& TFrmHWD::BuildMenu() {
+  fMenu.Build(fPresenter->Menu(), kFirstMenuId);
+  return fMenu;
+}
+
+void TFrmHWD::OpenMenu() {
+  BuildMenu();
+  RECT r;
+  GetWindowRect(fBtnMenu, &r);
+  const UINT id = fMenu.Track(fHandle, {r.left, r.bottom});
+  if (id) RunMenuCommand(id);
+}
+
+void TFrmHWD::RunMenuCommand(UINT id) {
+  const TMenuItem* item = fMenu.ItemFor(id);
+  if (!item) return;
+  const TMenuCommand command = item->Command;
+  const int index = item->Index;
+  Perform(fPresenter->OnMenu(command, index));
+}
+
+void TFrmHWD::Perform(const TMainActions& actions) {
+  for (const auto& a : actions) Perform(a);
+}
+
+void TFrmHWD::Perform(const TMainAction& a) {
+  switch (a.Kind) {
+    case TMainActionKind::OpenAddress:
+      ShellOpen(reinterpret_cast<std::uintptr_t>(fHandle), a.Text);
+      break;
+    case TMainActionKind::ShowMessage:
+      ui::ShowMessageDlg(a.MsgType, a.Text, a.Buttons == 1 ? ui::mbYesNo : ui::mbOK, fHandle);
+      break;
+    case TMainActionKind::AskFirstRunBackup: {
+      const bool yes = ui::ShowMessageDlg(a.MsgType, a.Text, ui::mbYesNo, fHandle) == IDYES;
+      // System restore detection comes with the backup windows: until then the full backup.
+      Perform(fPresenter->OnFirstRunAnswer(yes, false));
+      break;
+    }
+    case TMainActionKind::ShowAbout:
+      ShowAboutBox(fHandle, fConfig->AppInfo);
+      break;
+    case TMainActionKind::ShowNewsletter:
+      ShowNewsletter(fHandle, kMainWindowCaption, a.Text, 0, 0, 0, 0);
+      break;
+    case TMainActionKind::AskPortableFile:
+      MakePortable();
+      break;
+    case TMainActionKind::StartFirstRunTimer:
+      SetTimer(fHandle, kFirstRunTimer, 200, nullptr);
+      break;
+    case TMainActionKind::StartReportTimer:
+      SetTimer(fHandle, kReportTimer, 1000, nullptr);
+      break;
+    case TMainActionKind::ApplyTheme:
+      Restyle();
+      break;
+    case TMainActionKind::Retranslate:
+      Retranslate();
+      break;
+    case TMainActionKind::TrimWorkingSet:
+      TrimWorkingSet();
+      break;
+    case TMainActionKind::SelectInExplorer:
+      System().ShellOpen(L"explorer", ExplorerSelectArguments(a.Text), L"");
+      break;
+    // The backup, restore, settings, feedback and online windows come with
+    // their own parts of the program; until then these commands do nothing.
+    case TMainActionKind::ShowBackupWindow:
+    case TMainActionKind::ShowFullBackup:
+    case TMainActionKind::ShowRestoreCentre:
+    case TMainActionKind::ShowSettings:
+    case TMainActionKind::ShowFeedback:
+    case TMainActionKind::CheckForUpdate:
+    case TMainActionKind::FetchNews:
+    case TMainActionKind::SendInstallReport:
+    case TMainActionKind::ReloadCleanerPage:
+      break;
+  }
+}
+
+void TFrmHWD::MakePortable() {
+  wchar_t file[MAX_PATH] = L"HWDPortable.zip";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = fHandle;
+  ofn.lpstrFilter = L"Zip File\0*.zip\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = MAX_PATH;
+  ofn.lpstrDefExt = L"zip";
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&ofn)) return;
+  const TPortableResult r = MakePortableVersion(*fConfig, file, FolderArchiver());
+  if (r.Outcome == TPortableOutcome::PackFailed) {
+    ui::ShowMessageDlg(ui::mtError, r.Error, ui::mbOK, fHandle);
+  } else if (r.Outcome == TPortableOutcome::Done) {
+    Perform(TMainAction{TMainActionKind::SelectInExplorer, file});
+  }
+}
+
+void TFrmHWD::Retranslate() {
+  fFonts.Make(Dpi());
+  DpiChanged();
+  ui::LocalizeWindow(fHandle, L"FrmHWD", false);
+  const TMainState& s = fPresenter->State();
+  for (int i = 0; i < 3; ++i) SetWindowTextW(fPageButtons[i], s.PageCaptions[i].c_str());
+  SetWindowTextW(fBtnMenu, Translate(texts::kButtonMenu).c_str());
+  SetWindowTextW(fBtnMsg, Translate(kMessages).c_str());
+  for (auto& p : fPages)
+    if (p) p->Retranslate();
+  InvalidateRect(fHandle, nullptr, TRUE);
+}
+
+void TFrmHWD::Restyle() {
+  ui::SetDarkTheme(fPresenter->State().Dark);
+  {
+    ui::TRedrawLock lock(fHandle);
+    for (auto& p : fPages)
+      if (p) p->Restyle();
+  }
+  ui::ApplyTheme(fHandle);
+}
+
+LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kActivateInstanceMessage:
       if (wParam == 1 && lParam == 1) ComeForward();
       return 0;
+    case WM_SHOWWINDOW:
+      if (wParam && !fShown) {
+        fShown = true;
+        PostMessageW(fHandle, kFirstShowMessage, 0, 0);
+      }
+      break;
+    case WM_PAINT:
+      if (!fPainted) {
+        fPainted = true;
+        // Start-up time, read by the start-up benchmark.
+        FILETIME created, exited, kernel, user, now;
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        GetSystemTimeAsFileTime(&now);
+        const auto ticks = [](const FILETIME& f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+        const ULONGLONG ms = (ticks(now) - ticks(created)) / 10000;
+        SetPropW(fHandle, kFirstPaintProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(ms + 1)));
+      }
+      break;
+    case WM_COMMAND: {
+      const UINT id = LOWORD(wParam);
+      if (id >= kBtnRegClean && id <= kBtnSilm) {
+        ShowPage(static_cast<int>(id - kBtnRegClean + 1));
+        SetFocus(fPageButtons[id - kBtnRegClean]);
+        return 0;
+      }
+      switch (id) {
+        case kBtnMenu: OpenMenu(); return 0;
+        case kBtnMsg: Perform(fPresenter->OnMessagesButton(false, L"", L"", Dpi())); return 0;
+        case kImgLogo: Perform(fPresenter->OnMenu(TMenuCommand::Home)); return 0;
+        case ui::kHelpCommand: Perform(fPresenter->OnMenu(TMenuCommand::Help)); return 0;
+        default: break;
+      }
+      if (id >= kFirstMenuId) {
+        RunMenuCommand(id);
+        return 0;
+      }
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      // Alt+M opens the system menu as the menu button does.
+      if ((wParam & 0xFFF0) == SC_KEYMENU && (lParam == 'm' || lParam == 'M')) {
+        OpenMenu();
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      KillTimer(fHandle, wParam);   // each timer fires once
+      if (wParam == kFirstRunTimer) Perform(fPresenter->OnFirstRunTimer());
+      if (wParam == kReportTimer) Perform(fPresenter->OnReportTimer());
+      return 0;
+    case WM_CLOSE:
+      Perform(fPresenter->OnClose());
+      DestroyWindow(fHandle);
+      return 0;
     case WM_DESTROY:
+      fPresenter->OnDestroy(NowFileTime());
+      UnloadUserHives();
       RemovePropW(fHandle, kActivationsProperty);
+      RemovePropW(fHandle, kFirstPaintProperty);
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcW(fHandle, message, wParam, lParam);
+      if (message == kFirstShowMessage) {
+        // First show: back to the normal order, then the presenter's start jobs.
+        SetWindowPos(fHandle, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Perform(fPresenter->OnFirstShow(fArgs, NowLocal()));
+        return 0;
+      }
+      break;
   }
+  return ui::TWindow::HandleMessage(message, wParam, lParam);
 }
 
 // A second start asked for this window: restore it, bring it forward and

@@ -4,17 +4,11 @@
 # a clean removes a planted entry after writing its backup, and restore
 # puts everything back through the registry editor.
 set -euo pipefail
-exe="$1"
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-export HW_BUILD_DIR="$(cd "$(dirname "$exe")" && pwd)"
-run() { "$root/cmake/wine-run.sh" "$@"; }
-host="$(mktemp -d)"
-win="Z:${host//\//\\}"
+source "$(dirname "$0")/wine-common.sh"
 key='HKCU\Software\HwcliCleanProbe\Tool'
 data='"C:\HwcliCleanProbe\missing.exe" /quiet'
-cleanup() { run reg delete 'HKCU\Software\HwcliCleanProbe' /f >/dev/null 2>&1 || true; rm -rf "$host"; }
+cleanup() { run reg delete 'HKCU\Software\HwcliCleanProbe' /f >/dev/null 2>&1 || true; cleanup_host; }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; cat "$host"/out* >&2 2>/dev/null || true; exit 1; }
 present() { run reg query "$key" /v Exe >/dev/null 2>&1; }
 
 run reg add "$key" /v Exe /t REG_SZ /d "$data" /f >/dev/null

@@ -1,40 +1,33 @@
 // Entry point of hivewarden.exe.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "shell/Startup.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
+#include "ui/kit/Modal.h"
 #include "ui/uAutoRun.h"
 #include "ui/uMain.h"
-
-namespace {
-
-int RunMessageLoop() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return static_cast<int>(msg.wParam);
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   hw::InstallWin32Adapters();
   hw::PrepareProgramValues();
-  switch (hw::DecideStartMode(hw::SplitCommandLine(GetCommandLineW()))) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                     ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_DATE_CLASSES};
+  InitCommonControlsEx(&controls);
+  const auto args = hw::SplitCommandLine(GetCommandLineW());
+  switch (hw::DecideStartMode(args)) {
     case hw::StartMode::SecondInstance:
       return 0;
     case hw::StartMode::Unattended: {
       hw::TFrmAutoRun form;
       if (!form.Create(instance)) return 1;
-      return RunMessageLoop();
+      return hw::ui::RunMessageLoop();
     }
     case hw::StartMode::Interactive: {
       hw::TFrmHWD form;
-      if (!form.Create(instance, showCommand)) return 1;
-      return RunMessageLoop();
+      if (!form.Create(instance, showCommand, args)) return 1;
+      return hw::ui::RunMessageLoop();
     }
   }
   return 0;

@@ -10,11 +10,14 @@
 
 #include "app/hwcli/HwcliCore.h"
 #include "app/hwcli/HwcliClean.h"
+#include "app/hwcli/HwcliHive.h"
+#include "app/hwcli/HwcliTuneup.h"
 #include "cleaner/CleanerFacade.h"
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
+#include "shell/win32/Win32System.h"
 
 namespace {
 
@@ -36,15 +39,34 @@ void InstallPorts() {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (hw::cli::IsTuneupCommand(args)) {
+    hw::cli::TTuneupRequest tuneup;
+    std::wstring error;
+    if (!hw::cli::ParseTuneup(args, tuneup, error)) {
+      std::wcerr << error << L"\n" << hw::cli::TuneupUsage() << L"\n";
+      return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    InstallPorts();
+    const int rc = hw::cli::RunTuneup(tuneup, std::cout, std::cerr);
+    std::cout.flush();
+    CoUninitialize();
+    return rc;
+  }
   hw::cli::TCliRequest request;
   std::wstring error;
-  if (!hw::cli::ParseCommand(args, request, error)) {
+  hw::cli::TCliOffline offline;
+  if (!hw::cli::TakeOfflineArgs(args, offline, error) || !hw::cli::ParseCommand(args, request, error)) {
     std::wcerr << error << L"\n" << hw::cli::CommandUsage() << L"\n";
     return 2;
   }
   const hw::cli::TCliOptions& options = request.scan;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   InstallPorts();
+  if (offline.Active() && !hw::cli::InstallOffline(offline, std::make_shared<hw::Win32System>(), error)) {
+    std::wcerr << error << L"\n";
+    return 2;
+  }
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
   int rc = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "defrag/win32/Win32LiveKeys.h"
 #include "registry/win32/Win32Accounts.h"
 #include "registry/win32/Win32RegEditor.h"
 #include "registry/win32/Win32Registry.h"
@@ -10,6 +11,7 @@
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
 #include "shell/win32/Win32System.h"
+#include "tuneup/win32/Win32Tuneup.h"
 
 namespace hw {
 
@@ -17,11 +19,13 @@ void InstallWin32Adapters() {
   SetRegistry(std::make_shared<Win32Registry>());
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
+  SetLiveKeys(std::make_shared<Win32LiveKeys>());
   SetShellItems(std::make_shared<Win32ShellItems>());
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
   SetSystemMessageSource(Win32SystemMessage);
+  InstallWin32Tuneup();
   SetDebugSink([system](std::wstring_view text) { system->DebugOutput(std::wstring(text) + L"\r\n"); });
   // The file-system port keeps its default, the standard library, which is the real disk here.
 }

@@ -121,6 +121,8 @@ TEST(SingleInstance, CommandLineChoosesTheForm) {
     const HWND form = WaitForWindow(expected, p.pi.dwProcessId);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(FindWindows(other, p.pi.dwProcessId).count, 0);
+    // The main window is found as soon as it exists; it shows once its controls are made.
+    for (int i = 0; i < 100 && !c.unattended && !IsWindowVisible(form); ++i) Sleep(50);
     EXPECT_EQ(IsWindowVisible(form) != FALSE, !c.unattended);
     CloseAndWait(p, form);
   }

@@ -1,0 +1,122 @@
+#pragma once
+// The System Tuneup page without a window: the items grouped by category
+// with their ticks and states, the summary, which buttons are enabled, the
+// messages to show and the hint links. The window forwards its events here
+// and renders State() after each one. Window thread only; while an apply
+// or a search runs (the engine waits for command-line tools and the
+// window may repaint meanwhile) every command is refused.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/IniFile.h"
+#include "shell/LangText.h"
+#include "tuneup/OptEngine.h"
+
+namespace hw {
+
+inline constexpr TText kTuneNoOptItem{L"Tuneup", L"NoOptItem", L"There is no item can be optimized."};
+inline constexpr TText kTuneNoSelectedItem{L"Tuneup", L"NoSelectedItem",
+                                           L"You should to choose at lest one item to optimize."};
+inline constexpr TText kTuneTakeEff{L"Tuneup", L"TakeEff",
+                                    L"Some changes will not come into effect until you reboot your PC."};
+inline constexpr TText kTuneNoItems{
+    L"Tuneup", L"NoItems", L"Congratulate! All items have been optimized, there are no more items can be optimized."};
+inline constexpr TText kTuneOptItems{L"Tuneup", L"OptItems", L"The following %d items can be optimized."};
+inline constexpr TText kTuneFailed{L"Tuneup", L"OptFailed", L"These items could not be changed:"};
+inline constexpr TText kTuneOptimized{L"Message", L"Optimized", L"Optimized"};
+inline constexpr TText kTuneUnoptimized{L"Message", L"Unoptimized", L"Unoptimized"};
+inline constexpr TText kTuneWhatHint{L"Message", L"WhatHint", L"What is it?"};
+
+// Articles opened from the hint icons.
+inline constexpr wchar_t kDeliveryOptimizationArticle[] = L"https://www.hivewarden.com/help/delivery-optimization/";
+inline constexpr wchar_t kPowerPlanArticle[] = L"https://www.hivewarden.com/help/power-plans/";
+
+struct TOptRowView {
+  POptItem item = nullptr;
+  std::wstring caption;
+  std::wstring status;          // "Optimized" or "Unoptimized", translated
+  std::wstring statusColour;    // "#168900" or "#E47100"
+  bool checked = false;
+  bool hasHint = false;         // the "What is it?" icon follows the status
+  bool hintHot = false;         // the mouse is over the icon
+};
+
+struct TOptGroupView {
+  TCategory category = crSysSpeed;
+  std::wstring caption;
+  int image = 0;                // crBoot 0, crStable 1, crSysSpeed 2, crNetWork 3, crSSD 4, crSysecurity 5
+  bool optimized = false;       // of the group's first item
+  std::vector<TOptRowView> rows;
+};
+
+struct TOptSummaryView {
+  bool allDone = false;
+  std::wstring before, count, after;   // count > 0: the text split around the number
+  std::wstring text;                    // allDone: the whole text
+  std::wstring textColour;              // bold part's colour
+  int animation = 1;                    // the status picture: 1 work to do, 2 all done
+  int panelBackground = 2;
+};
+
+struct TOptPageState {
+  std::vector<TOptGroupView> groups;
+  TOptSummaryView summary;
+  bool optimizeEnabled = false, defaultEnabled = false, allEnabled = false, noneEnabled = false;
+  bool busy = false;
+  std::wstring treeBackground, treeFont;
+};
+
+struct TOptPageSetup {
+  std::wstring dataFolder;      // trailing backslash: the ignore list and the undo journal live here
+  bool dark = false;
+};
+
+class TOptimizerPresenter {
+ public:
+  explicit TOptimizerPresenter(TOptPageSetup setup);
+  ~TOptimizerPresenter();
+
+  // The page is shown: the first time the catalogue is loaded, the engine
+  // created and the first search run.
+  void OnShow();
+  // The message to show (translated), if any.
+  std::optional<std::wstring> OnOptimize();
+  std::optional<std::wstring> OnDefault();
+  void OnRecommended();
+  void OnSelectAll();
+  void OnSelectNone();
+  void OnItemCheck(std::size_t group, std::size_t row, bool checked);
+  // Mouse over a row's hint icon (or off it); the hint text when it shows.
+  std::optional<std::wstring> OnHintHover(std::size_t group, std::size_t row, bool overIcon);
+  // Mouse released on the hot hint icon: the article to open.
+  std::optional<std::wstring> OnHintClick(std::size_t group, std::size_t row);
+  void OnLanguageChange();
+  void OnStyleChange(bool dark);
+  // The main window saves its state: the ignore list is written, the engine freed.
+  void SaveAllChanges();
+
+  const TOptPageState& State() const { return fState; }
+  const std::vector<std::wstring>& IgnoreList() const { return fIgnoreList; }
+  TOptSettingsHelper* Engine() const { return fEngine.get(); }
+
+ private:
+  void InitSettings();
+  void Rebuild();
+  void UpdateButtons();
+  void ShowSummary(int count);
+  void Restyle();
+  int CountTicked(bool unoptimizedOnly) const;
+  std::optional<std::wstring> ApplyTicked(bool restore);
+  TOptRowView* Row(std::size_t group, std::size_t row);
+
+  TOptPageSetup fSetup;
+  TMemIniFile fOptConfig;
+  std::unique_ptr<TOptSettingsHelper> fEngine;
+  std::vector<std::wstring> fIgnoreList;
+  TOptPageState fState;
+  POptItem fHotItem = nullptr;
+};
+
+}  // namespace hw

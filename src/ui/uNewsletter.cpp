@@ -1,0 +1,112 @@
+#include "ui/uNewsletter.h"
+
+#include <objbase.h>
+
+#include <vector>
+
+#include "frontend/Newsletter.h"
+#include "shell/Language.h"
+#include "shell/Processes.h"
+#include "shell/SystemFlags.h"
+#include "ui/kit/Modal.h"
+#include "ui/kit/Theme.h"
+
+namespace hw {
+namespace {
+
+// {25336920-03F9-11CF-8FD0-00AA00686F13}: the engine's HTML document.
+const CLSID kHtmlDocument = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+
+class TFrmUpdate : public ui::TModalWindow {
+ public:
+  bool Create(HWND owner, const std::wstring& title, const std::wstring& url, const TNewsletterOptions& o) {
+    Link = url;
+    RegisterWindowClass(kNewsletterWindowClass);
+    const int w = o.UseSize ? o.Width : 800, h = o.UseSize ? o.Height : 600;
+    if (!CreateWindowFor(WS_EX_CONTROLPARENT, kNewsletterWindowClass, title,
+                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, 0, 0, w, h, owner))
+      return false;
+    ui::ApplyTheme(fHandle);
+    // The system's web browser control, hosted by the system's control
+    // container window class, navigates to the address in its text.
+    using InitFn = BOOL(WINAPI*)();
+    HMODULE atl = LoadLibraryW(L"atl.dll");
+    auto init = atl ? reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit"))) : nullptr;
+    if (!init || !init()) return false;
+    fBrowser = CreateWindowExW(0, L"AtlAxWin", Link.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10,
+                               fHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!fBrowser) return false;
+    LayoutControls();
+    return true;
+  }
+
+  std::wstring Link;
+
+ protected:
+  void LayoutControls() override {
+    RECT c;
+    GetClientRect(fHandle, &c);
+    if (fBrowser) MoveWindow(fBrowser, 0, 0, c.right, c.bottom, TRUE);
+  }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE && fBrowser) {   // closing stops the browser
+      DestroyWindow(fBrowser);
+      fBrowser = nullptr;
+    }
+    return ui::TModalWindow::HandleMessage(message, wParam, lParam);
+  }
+
+ private:
+  HWND fBrowser = nullptr;
+};
+
+}  // namespace
+
+bool BrowserEngineAvailable() {
+  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IUnknown* doc = nullptr;
+  const HRESULT hr = CoCreateInstance(kHtmlDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                      reinterpret_cast<void**>(&doc));
+  if (doc) doc->Release();
+  if (SUCCEEDED(init)) CoUninitialize();
+  return SUCCEEDED(hr);
+}
+
+int BrowserEngineMajor() {
+  const std::wstring& programFiles = Folders().programFiles;
+  std::wstring exe = (programFiles.empty() ? std::wstring(L"C:\\Program Files\\") : programFiles) +
+                     L"Internet Explorer\\IEXPLORE.EXE";
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  if (!size) return 0;
+  std::vector<unsigned char> data(size);
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT len = 0;
+  if (!GetFileVersionInfoW(exe.c_str(), 0, size, data.data()) ||
+      !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &len) || !info)
+    return 0;
+  return HIWORD(info->dwFileVersionMS);
+}
+
+bool ShowNewsletter(HWND owner, const std::wstring& title, const std::wstring& url, int, int width, int height,
+                    std::int64_t captionColor) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name = path;
+  name = name.substr(name.find_last_of(L'\\') + 1);
+  WriteBrowserEmulation(name, BrowserEngineMajor());
+
+  if (BrowserEngineAvailable()) {
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TFrmUpdate window;
+    const bool shown = window.Create(owner, title, url, NewsletterOptions(width, height, captionColor));
+    if (shown) window.ShowModal(owner);
+    if (SUCCEEDED(init)) CoUninitialize();
+    if (shown) return true;
+  }
+  // No engine to show it in: the default browser takes the page.
+  ShellOpen(reinterpret_cast<std::uintptr_t>(owner), url);
+  return false;
+}
+
+}  // namespace hw

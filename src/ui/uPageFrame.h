@@ -1,0 +1,33 @@
+#pragma once
+// The frame a page of the main window sits in: until the cleaner, tuneup
+// and defragmenter pages arrive, it shows the page's title and its line of
+// explanation. Window thread only.
+#include <windows.h>
+
+#include <string>
+
+#include "shell/LangText.h"
+#include "ui/kit/Controls.h"
+#include "ui/kit/Fonts.h"
+
+namespace hw {
+
+class TPageFrame : public ui::TPanel {
+ public:
+  // `windowName` and `infoName` find the explanation's text in the language
+  // file (window + "." + name + ".caption").
+  bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName, const TText& info);
+  void Retranslate();
+  void Restyle();
+  void SetFonts(const ui::TFonts& fonts);
+
+ protected:
+  void LayoutControls() override;
+
+ private:
+  std::wstring fWindowName;
+  TText fTitleText{}, fInfoText{};
+  HWND fPicture = nullptr, fTitle = nullptr, fInfo = nullptr;
+};
+
+}  // namespace hw

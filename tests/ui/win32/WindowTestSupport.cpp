@@ -1,0 +1,88 @@
+#include "WindowTestSupport.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "shell/SystemFlags.h"
+#include "shell/win32/InstallWin32.h"
+
+namespace hwtest {
+namespace {
+
+std::function<void()>* gDelayed = nullptr;
+
+void CALLBACK RunDelayed(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  std::unique_ptr<std::function<void()>> fn(gDelayed);
+  gDelayed = nullptr;
+  if (fn && *fn) (*fn)();
+}
+
+struct Watch {
+  const wchar_t* className;
+  std::function<void(HWND)> fn;
+  int triesLeft;
+};
+Watch* gWatch = nullptr;
+
+void CALLBACK LookForWindow(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!gWatch) {
+    KillTimer(nullptr, id);
+    return;
+  }
+  HWND found = FindWindowW(gWatch->className, nullptr);
+  if (!found && --gWatch->triesLeft > 0) return;
+  KillTimer(nullptr, id);
+  std::unique_ptr<Watch> w(gWatch);
+  gWatch = nullptr;
+  if (found) w->fn(found);
+}
+
+}  // namespace
+
+void WhenWindowAppears(const wchar_t* className, std::function<void(HWND)> fn) {
+  delete gWatch;
+  gWatch = new Watch{className, std::move(fn), 200};
+  SetTimer(nullptr, 0, 50, LookForWindow);
+}
+
+void UseRealWindows() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  hw::InstallWin32Adapters();
+  hw::PrepareProgramValues();
+  INITCOMMONCONTROLSEX c{sizeof c, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&c);
+}
+
+bool PumpUntil(const std::function<bool()>& done, unsigned ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (done && done()) return true;
+    if (GetTickCount64() >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+void Pump(unsigned ms) { PumpUntil(nullptr, ms); }
+
+std::wstring WindowText(HWND window) {
+  wchar_t buf[512] = {};
+  GetWindowTextW(window, buf, 512);
+  return buf;
+}
+
+void AfterDelay(unsigned ms, std::function<void()> fn) {
+  delete gDelayed;
+  gDelayed = new std::function<void()>(std::move(fn));
+  SetTimer(nullptr, 0, ms, RunDelayed);
+}
+
+}  // namespace hwtest

@@ -1,0 +1,24 @@
+#pragma once
+// Helpers of the window tests: the real adapters, a message pump with a
+// deadline, and finding the program's windows.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace hwtest {
+
+// Installs the Win32 adapters and the program values once per process.
+void UseRealWindows();
+// Dispatches messages (through the program's dialog keys) for `ms`, or
+// until `done` answers true. Answers whether `done` became true.
+bool PumpUntil(const std::function<bool()>& done, unsigned ms = 5000);
+void Pump(unsigned ms);
+std::wstring WindowText(HWND window);
+// Runs `fn` with the first window of `className` once one exists (looked
+// for every 50 ms from the message loop, so also from inside modal loops).
+void WhenWindowAppears(const wchar_t* className, std::function<void(HWND)> fn);
+// Runs `fn` once, from the message loop, after `ms`.
+void AfterDelay(unsigned ms, std::function<void()> fn);
+
+}  // namespace hwtest

@@ -1,0 +1,171 @@
+// Writes a picture of every window of the program (BMP, with its frame, as
+// the screen shows it) into a folder, for a person to look at; the theme is
+// the argument's. scripts/screens.sh runs it inside Wine's virtual desktop
+// at each DPI and turns the pictures into PNG files. Not a test.
+//   hwscreens.exe OUTPUT-FOLDER light|dark
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <string>
+
+#include "frontend/SmallWindows.h"
+#include "shell/Config.h"
+#include "shell/FileSystemPort.h"
+#include "shell/SystemFlags.h"
+#include "shell/win32/InstallWin32.h"
+#include "ui/kit/Controls.h"
+#include "ui/kit/MessageDlg.h"
+#include "ui/kit/Modal.h"
+#include "ui/kit/Theme.h"
+#include "ui/ProgramInfo.h"
+#include "ui/uAbout.h"
+#include "ui/uErrorHint.h"
+#include "ui/uMain.h"
+#include "ui/uNotice.h"
+
+namespace {
+
+std::wstring gFolder, gTheme;
+
+void Pump(unsigned ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+// The window's screen rectangle as a 24-bit BMP file.
+void Capture(HWND window, const wchar_t* name) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  GdiFlush();
+  Pump(250);   // the last paints reach the screen before it is read
+  RECT r;
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = ((w * 3 + 3) & ~3), size = stride * h;
+  BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                      sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  const std::wstring path = gFolder + L"\\" + name + L"-" + gTheme + L".bmp";
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written;
+  WriteFile(f, &fh, sizeof fh, &written, nullptr);
+  WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &written, nullptr);
+  WriteFile(f, bits, size, &written, nullptr);
+  CloseHandle(f);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+}
+
+// Captures the first window of a class once it shows, then runs `close`.
+struct Pending {
+  const wchar_t* cls;
+  const wchar_t* name;
+  std::function<void(HWND)> close;
+} gPending;
+
+void CALLBACK Watch(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND w = FindWindowW(gPending.cls, nullptr);
+  if (!w || !IsWindowVisible(w)) return;
+  KillTimer(nullptr, id);
+  Pump(300);
+  Capture(w, gPending.name);
+  gPending.close(w);
+}
+
+void WhenShown(const wchar_t* cls, const wchar_t* name, std::function<void(HWND)> close) {
+  gPending = {cls, name, std::move(close)};
+  SetTimer(nullptr, 0, 100, Watch);
+}
+
+void PressEsc(HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc < 3) return 2;
+  gFolder = argv[1];
+  gTheme = argv[2];
+  const bool dark = gTheme == L"dark";
+  hw::InstallWin32Adapters();
+  hw::PrepareProgramValues();
+  INITCOMMONCONTROLSEX c{sizeof c, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&c);
+
+  // A configuration of its own: not a first run (whose backup question
+  // would wait for an answer), no update check, the theme asked for.
+  {
+    hw::TConfig probe(hw::ui::ProgramEnvironment());
+    hw::TMemIniFile ini;
+    ini.WriteInteger(L"General", L"CheckNewVer", 3);
+    ini.WriteString(L"General", L"Style", dark ? L"Dark" : L"Light");
+    ini.SaveToFile(probe.ConfigFile);
+  }
+  hw::TFrmHWD form;
+  if (!form.Create(instance, SW_SHOWNORMAL, {L"hwscreens"})) return 1;
+  Pump(800);
+  if (hw::ui::CurrentTheme().Dark != dark) {
+    const auto& menu = form.BuildMenu();
+    for (UINT id = hw::TFrmHWD::kFirstMenuId; const hw::TMenuItem* item = menu.ItemFor(id); ++id)
+      if (item->Command == (dark ? hw::TMenuCommand::StyleDark : hw::TMenuCommand::StyleLight)) form.RunMenuCommand(id);
+    Pump(300);
+  }
+  const wchar_t* pages[] = {L"main-cleaner", L"main-tuneup", L"main-defrag"};
+  for (int page = 1; page <= 3; ++page) {
+    SendMessageW(form.PageButton(page), BM_CLICK, 0, 0);
+    Pump(400);
+    Capture(form.Handle(), pages[page - 1]);
+  }
+  SendMessageW(form.PageButton(1), BM_CLICK, 0, 0);
+
+  // The system menu, open under its button.
+  WhenShown(L"#32768", L"menu", [](HWND) { EndMenu(); });
+  SendMessageW(hw::ui::FindControl(form.Handle(), L"pmsys"), BM_CLICK, 0, 0);
+  Pump(300);
+
+  WhenShown(hw::ui::kMessageDlgClass, L"message-confirm", PressEsc);
+  hw::ui::ShowMessageDlg(hw::ui::mtConfirmation,
+                         L"It appears that this is the first time you are using the program. Creates a backup is "
+                         L"recommended, would you like to backup now?",
+                         hw::ui::mbYesNo, form.Handle());
+  WhenShown(hw::ui::kMessageDlgClass, L"message-information", PressEsc);
+  hw::ui::ShowMessageDlg(hw::ui::mtInformation, L"You have no unread message.", hw::ui::mbOK, form.Handle());
+  WhenShown(hw::kAboutWindowClass, L"about", PressEsc);
+  hw::ShowAboutBox(form.Handle(), {11, 3, 3, 735});
+  WhenShown(hw::kErrorHintWindowClass, L"error-hint", PressEsc);
+  hw::ShowErrorHint(form.Handle(), L"Failure to create restore point.");
+
+  hw::TFrmNotice notice;
+  notice.TotalErrors = 128;
+  notice.CleanErrors = 0;
+  if (notice.Create(nullptr, 1500)) {
+    WhenShown(hw::kNoticeWindowClass, L"notice", [](HWND) {});
+    notice.Run();
+  }
+  SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  return 0;
+}
