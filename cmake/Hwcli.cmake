@@ -9,6 +9,7 @@ if(WIN32)
   add_executable(hwcli ${_hwcli_win} ${HW_OPTCFG_RC})
   target_link_libraries(hwcli PRIVATE hwclicore hwwin32)
   target_link_options(hwcli PRIVATE -municode)
+  hw_add_version_resource(hwcli "Hivewarden console")
 endif()
 
 # The core's tests (tests/hwcli/) link it once the test targets exist.

@@ -14,6 +14,7 @@ set(HW_PROGRAM_RESOURCES "${CMAKE_SOURCE_DIR}/resources/hivewarden.rc" ${HW_OPTC
 add_executable(hivewarden ${HW_APP_SOURCES} ${HW_PROGRAM_RESOURCES})
 target_link_options(hivewarden PRIVATE -municode -mwindows)
 target_link_libraries(hivewarden PRIVATE hwui)
+hw_add_version_resource(hivewarden "Hivewarden registry cleaner")
 
 # Test folders whose Windows tests open top-level windows or consoles (a
 # console needs Wine's desktop): ctest runs them under a virtual X server.

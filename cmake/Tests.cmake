@@ -8,7 +8,7 @@ add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FR
 file(GLOB _common CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/common/*.cpp")
 add_library(hwtestcommon STATIC ${_common} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
 target_include_directories(hwtestcommon PUBLIC "${CMAKE_SOURCE_DIR}/tests")
-target_compile_definitions(hwtestcommon PUBLIC HW_SHARED_DIR="${HW_SHARED_DIR}")
+target_compile_definitions(hwtestcommon PUBLIC HW_SHARED_DIR="${HW_SHARED_DIR}" HW_PROJECT_VERSION="${PROJECT_VERSION}")
 target_link_libraries(hwtestcommon PUBLIC hwcore GTest::gtest GTest::gmock)
 if(WIN32)
   target_link_libraries(hwtestcommon PUBLIC hwwin32)

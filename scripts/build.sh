@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: native, native-asan, native-release or win64.
+# Configures and builds one configuration: native, native-asan, native-release,
+# win64 or win32.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cfg="${1:?usage: build.sh native|native-asan|native-release|win64 [targets...]}"; shift || true
+cfg="${1:?usage: build.sh native|native-asan|native-release|win64|win32 [targets...]}"; shift || true
 bdir="$root/build/$cfg"
 args=(-S "$root" -B "$bdir" -G Ninja)
 case "$cfg" in
@@ -10,6 +11,7 @@ case "$cfg" in
   native-asan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DHW_SANITIZE=ON) ;;
   native-release) args+=(-DCMAKE_BUILD_TYPE=Release -DHW_BENCH=ON) ;;
   win64)          args+=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake") ;;
+  win32)          args+=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake") ;;
   *) echo "unknown configuration: $cfg" >&2; exit 2 ;;
 esac
 # ccache keeps rebuilds cheap across clean clones and work trees of the

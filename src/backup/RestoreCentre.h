@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backup/SysRestore.h"
+#include "cleaner/CleanRecord.h"
 #include "shell/DateTime.h"
 #include "shell/IniFile.h"
 #include "shell/LangText.h"
@@ -32,7 +33,6 @@ struct TRestoreData {
 
 inline constexpr TText kTxtBkAuto{L"Message", L"bkAuto", L"Automatic backup"};
 inline constexpr TText kTxtBkManual{L"Message", L"bkManual", L"Manual bakup"};
-inline constexpr std::wstring_view kRestoreDataSection = L"RestoreData";
 
 // "*.rbk" and "*.reg" in `path` and in `path` + "Backup\", newest first.
 std::vector<TRestoreData> ListFileBackups(std::wstring_view path, const TMemIniFile& config);

@@ -32,7 +32,7 @@ TConfig::TConfig(const TConfigEnvironment& env, TCategoryFlags* categories) : fE
   ConfigFile = folders.ConfigFile;
   fExclusionFile = folders.ExclusionFile;
   BackupDir = DataPath + L"Backup\\";
-  AppInfo = env.Version;
+  AppInfo = env.Version == TFixedFileVersion{} ? ProgramVersion() : env.Version;
   StartTime = Now();
   CheckNewVerTime = StartTime - 10;
   // A file that cannot be read or parsed leaves the store empty: every
@@ -140,8 +140,7 @@ bool TConfig::SaveConfig() {
 }
 
 std::wstring TConfig::VerStr() const {
-  return std::to_wstring(AppInfo.Major) + L"." + std::to_wstring(AppInfo.Minor) + std::to_wstring(AppInfo.Build) +
-         L"." + std::to_wstring(AppInfo.Revision);
+  return VersionText(AppInfo);
 }
 
 bool TConfig::NeverClean() const { return !MemCfgFile.ValueExists(kGeneral, L"LastCheck"); }

@@ -18,7 +18,12 @@ std::wstring DataFolderIn(std::wstring_view appData) {
 TConfigFolders ResolveConfigFolders(const TConfigEnvironment& env) {
   FileSystemPort& fs = FileSystem();
   TConfigFolders f;
-  f.Path = WithTrailingBackslash(env.ProgramFolder);
+  std::wstring program = env.ProgramFolder;
+  if (program.empty()) {
+    program = System().ProgramFile();
+    program.resize(program.find_last_of(L'\\') + 1);   // npos + 1 == 0: nothing
+  }
+  f.Path = WithTrailingBackslash(program);
   const std::wstring appData = env.AppDataFolder.empty() ? System().SpecialFolder(kCsidlAppData) : env.AppDataFolder;
   f.DataPath = DataFolderIn(appData);
   if (f.DataPath.empty() || !(fs.IsDirectory(f.DataPath) || fs.CreateDirectories(f.DataPath)) ||

@@ -9,20 +9,16 @@
 #include <string_view>
 
 #include "shell/DateTime.h"
+#include "shell/ProgramVersion.h"
 
 namespace hw {
-
-// The executable's fixed file version (VS_FIXEDFILEINFO's four words).
-struct TFixedFileVersion {
-  std::uint16_t Major = 0, Minor = 0, Build = 0, Revision = 0;
-};
 
 // What the configuration takes from the operating system. The entry point
 // fills it from the system port; tests fill it with temporary folders.
 struct TConfigEnvironment {
-  std::wstring ProgramFolder;   // folder of the executable
+  std::wstring ProgramFolder;   // folder of the executable; empty: that of System().ProgramFile()
   std::wstring AppDataFolder;   // roaming application data; empty: System().SpecialFolder(CSIDL_APPDATA)
-  TFixedFileVersion Version;
+  TFixedFileVersion Version;    // all zero: ProgramVersion(), the executable's own
   std::function<TDateTime()> Now;   // empty: the local clock
 };
 

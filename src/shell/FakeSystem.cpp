@@ -112,6 +112,20 @@ void FakeSystem::SetFileInUse(std::wstring_view path, bool inUse) {
   fInUse[NormPath(path)] = inUse;
 }
 
+void FakeSystem::SetFileVersion(std::wstring_view path, const TFixedFileVersion& version) {
+  std::lock_guard l(fLock);
+  fFileVersions[NormPath(path)] = version;
+}
+
+bool FakeSystem::FileVersion(std::wstring_view path, TFixedFileVersion& version) {
+  std::lock_guard l(fLock);
+  const std::wstring key = NormPath(path);
+  auto v = fFileVersions.find(key);
+  if (!fFiles.count(key) || v == fFileVersions.end()) return false;
+  version = v->second;
+  return true;
+}
+
 bool FakeSystem::HasFile(std::wstring_view path) const {
   std::lock_guard l(fLock);
   return fFiles.count(NormPath(path)) > 0;

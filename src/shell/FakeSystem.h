@@ -29,6 +29,7 @@ class FakeSystem : public SystemPort {
   std::wstring windowsFolder = L"C:\\Windows";
   std::wstring systemFolder = L"C:\\Windows\\system32";
   std::wstring tempFolder = L"C:\\Users\\User\\AppData\\Local\\Temp\\";
+  std::wstring programFile = L"C:\\Program Files\\Hivewarden\\hivewarden.exe";
   std::map<std::wstring, std::wstring> knownFolders;   // upper-cased GUID text -> path
   std::map<int, std::wstring> specialFolders;          // CSIDL -> path
   std::function<std::int64_t(std::wstring_view)> onRun;   // default: -1 (cannot start)
@@ -47,6 +48,8 @@ class FakeSystem : public SystemPort {
   void SetFileSize(std::wstring_view path, std::uint64_t size);
   // Another handle holds the file: OpenExclusive gives 32.
   void SetFileInUse(std::wstring_view path, bool inUse = true);
+  // A version resource for a file added with AddFile.
+  void SetFileVersion(std::wstring_view path, const TFixedFileVersion& version);
   bool HasFile(std::wstring_view path) const;
   std::size_t FileQueries() const { return fFileQueries; }
 
@@ -73,6 +76,7 @@ class FakeSystem : public SystemPort {
   std::atomic<int> workersInside{0}, workersBegun{0};
   void BeginWorkerThread() override { ++workersInside; ++workersBegun; }
   void EndWorkerThread() override { --workersInside; }
+  std::wstring ProgramFile() override { return programFile; }
 
   std::uint32_t FileAttributes(std::wstring_view path, std::uint32_t* lastError = nullptr) override;
   bool SetFileAttributes(std::wstring_view path, std::uint32_t attributes) override;
@@ -86,6 +90,7 @@ class FakeSystem : public SystemPort {
   bool NtDeleteFile(std::wstring_view path) override { return DeleteFile(path); }
   std::uint32_t OpenExclusive(std::wstring_view path) override;
   bool FindFileSize(std::wstring_view path, std::uint64_t& size) override;
+  bool FileVersion(std::wstring_view path, TFixedFileVersion& version) override;
 
   std::wstring KnownFolder(std::wstring_view guidText) override;
   std::wstring SpecialFolder(int csidl) override;
@@ -133,6 +138,7 @@ class FakeSystem : public SystemPort {
   std::map<std::wstring, std::wstring> fEnvNames;
   std::map<std::wstring, std::uint32_t> fFiles;         // upper-cased path -> attributes
   std::map<std::wstring, std::uint32_t> fFileErrors;
+  std::map<std::wstring, TFixedFileVersion> fFileVersions;   // upper-cased path -> version
   std::map<std::wstring, std::uint64_t> fFileSizes;
   std::map<std::wstring, bool> fInUse;
   std::map<wchar_t, std::pair<std::uint32_t, std::wstring>> fDrives;

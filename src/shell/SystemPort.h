@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/Codec.h"
+#include "shell/ProgramVersion.h"
 
 namespace hw {
 
@@ -46,6 +47,7 @@ class SystemPort {
   // the shell calls it makes need COM on that thread (CoInitializeEx).
   virtual void BeginWorkerThread() {}
   virtual void EndWorkerThread() {}
+  virtual std::wstring ProgramFile() = 0;                       // GetModuleFileNameW(NULL), full length
 
   // --- Files beyond plain I/O ------------------------------------------
   // GetFileAttributesW; 0xFFFFFFFF (INVALID_FILE_ATTRIBUTES) with lastError when absent.
@@ -62,6 +64,9 @@ class SystemPort {
   // (32 ERROR_SHARING_VIOLATION when another handle holds the file).
   virtual std::uint32_t OpenExclusive(std::wstring_view path) = 0;
   virtual bool FindFileSize(std::wstring_view path, std::uint64_t& size) = 0;   // FindFirstFileW
+  // GetFileVersionInfoW + VerQueryValueW("\"): the fixed file version;
+  // false when the file is missing or has no version resource.
+  virtual bool FileVersion(std::wstring_view path, TFixedFileVersion& version) = 0;
 
   // --- Folders and environment ------------------------------------------
   virtual std::wstring KnownFolder(std::wstring_view guidText) = 0;    // SHGetKnownFolderPath

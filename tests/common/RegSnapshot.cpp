@@ -22,13 +22,30 @@ void TakeSnapshot(RegistryPort& r, RegHandle root, const std::wstring& path, Reg
   for (const auto& k : keys) TakeSnapshot(r, root, path + L"\\" + k, out);
 }
 
+namespace {
+
+// Short data in hex, so that a failure shows what changed.
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size() && i < 64; ++i) {
+    if (i) out += ',';
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return bytes.size() > 64 ? out + ",..." : out;
+}
+
+}  // namespace
+
 std::string SnapshotDifferences(const RegSnapshot& expected, const RegSnapshot& actual) {
   std::string out;
   for (const auto& [path, v] : expected) {
     auto it = actual.find(path);
     if (it == actual.end()) out += "missing: " + Narrow(path) + "\n";
     else if (std::get<0>(it->second) != std::get<0>(v)) out += "type differs: " + Narrow(path) + "\n";
-    else if (std::get<1>(it->second) != std::get<1>(v)) out += "bytes differ: " + Narrow(path) + "\n";
+    else if (std::get<1>(it->second) != std::get<1>(v)) out += "bytes differ: " + Narrow(path) + " [" + Hex(std::get<1>(v)) + "] -> [" +
+                                                                   Hex(std::get<1>(it->second)) + "]\n";
   }
   for (const auto& [path, v] : actual)
     if (!expected.count(path)) out += "unexpected: " + Narrow(path) + "\n";

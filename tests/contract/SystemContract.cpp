@@ -54,6 +54,17 @@ TEST_P(SystemContract, ExclusiveOpenAndSize) {
   EXPECT_FALSE(sys().FindFileSize(In(L"none.bin"), size));
 }
 
+TEST_P(SystemContract, ProgramFileAndFileVersions) {
+  const std::wstring self = sys().ProgramFile();
+  ASSERT_GE(self.size(), 4u);
+  EXPECT_NE(sys().FileAttributes(self), kInvalid) << Narrow(self);
+  EXPECT_EQ(ToLower(self.substr(self.size() - 4)), L".exe") << Narrow(self);
+  w.makeFile(In(L"plain.dll"), 0x80);
+  TFixedFileVersion v{1, 2, 3, 4};
+  EXPECT_FALSE(sys().FileVersion(In(L"plain.dll"), v)) << "a file without a version resource";
+  EXPECT_FALSE(sys().FileVersion(In(L"none.dll"), v));
+}
+
 TEST_P(SystemContract, EnvironmentAndExpansion) {
   w.setEnv(L"HW_CONTRACT_X", L"abc");
   w.setEnv(L"HW_CONTRACT_LONG", std::wstring(1100, L'y'));

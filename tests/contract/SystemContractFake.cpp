@@ -12,6 +12,7 @@ SystemWorld FakeWorld() {
   w.port = fake;
   w.scratch = L"C:\\Scratch";
   fake->AddFolder(w.scratch);
+  fake->AddFile(fake->programFile);
   w.makeFile = [fake](const std::wstring& p, std::uint32_t a) { fake->AddFile(p, a); };
   w.makeFolder = [fake](const std::wstring& p) { fake->AddFolder(p); };
   w.setEnv = [fake](const std::wstring& n, const std::wstring& v) { fake->SetEnv(n, v); };

@@ -50,6 +50,8 @@ TEST(HwcliCommands, Table) {
       {{L"clean", L"--backup-dir"}, false},
       {{L"clean", L"--no-config"}, true, TCliCommand::Clean},
       {{L"scan", L"--no-config", L"--category", L"1"}, true, TCliCommand::Scan, false, L"", {_SoftWare}},
+      {{L"version"}, true, TCliCommand::Version},
+      {{L"version", L"--all"}, false},
       {{L"defrag"}, false},
   };
   for (const Case& c : cases) {

@@ -52,6 +52,31 @@ TEST_F(ConfigTest, AConfigBesideTheProgramMakesItPortable) {
   EXPECT_EQ(ReadConfig().ReadString(L"General", L"defaultlanguage", L"<none>"), L"<none>");
 }
 
+// The portable archive ships an empty config.ini beside the programs.
+TEST_F(ConfigTest, TheEmptyConfigOfThePortableArchiveKeepsSettingsBesideTheProgram) {
+  dir.WriteText(L"prog\\config.ini", L"", TextEncoding::Utf8);
+  auto c = Load();
+  EXPECT_EQ(c->ConfigFile, env.ProgramFolder + L"\\config.ini");
+  EXPECT_EQ(c->Skin, L"Light");
+  c->Lang = L"Deutsch";
+  c->SaveConfig();
+  TMemIniFile portable;
+  portable.LoadFromBytes(dir.Read(L"prog\\config.ini"));
+  EXPECT_EQ(portable.ReadString(L"General", L"defaultlanguage", L""), L"Deutsch");
+  EXPECT_FALSE(dir.Exists(kConfigName));
+}
+
+TEST_F(ConfigTest, WithoutGivenFolderAndVersionTheProgramFilesOwnAreTaken) {
+  sys->programFile = env.ProgramFolder + L"\\hivewarden.exe";
+  sys->AddFile(sys->programFile);
+  sys->SetFileVersion(sys->programFile, {11, 4, 0, 2});
+  env.ProgramFolder.clear();
+  env.Version = {};
+  const auto c = Load();
+  EXPECT_EQ(c->Path, dir / L"prog" + L"\\");
+  EXPECT_EQ(c->VerStr(), L"11.40.2");
+}
+
 TEST_F(ConfigTest, ADataFolderThatCannotBeMadeFallsBackToTheProgramFolder) {
   dir.WriteText(L"appdata\\Hivewarden", L"a file in the way", TextEncoding::Utf8);
   const auto c = Load();

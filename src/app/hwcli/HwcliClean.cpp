@@ -28,6 +28,7 @@ std::wstring CommandUsage() {
          L"       hwcli restore FILE.reg|FILE.rbk\n"
          L"       hwcli backup FILE.rbk\n"
          L"       hwcli backups [--json] [--backup-dir DIR]\n"
+         L"       hwcli version\n"
          L"exit codes: 0 done, 1 entries left or restore failed, 2 usage, 3 no backup (nothing removed)";
 }
 
@@ -35,6 +36,11 @@ bool ParseCommand(const std::vector<std::wstring>& args, TCliRequest& r, std::ws
   r = TCliRequest{};
   if (args.empty()) return error = L"no command given", false;
   if (args[0] == L"backup" || args[0] == L"backups") return ParseBackupCommand(args, r, error);
+  if (args[0] == L"version") {
+    if (args.size() != 1) return error = L"version takes no options", false;
+    r.command = TCliCommand::Version;
+    return true;
+  }
   if (args[0] == L"restore") {
     if (args.size() != 2 || args[1].starts_with(L"--")) return error = L"restore needs one backup file", false;
     r.command = TCliCommand::Restore;

@@ -12,7 +12,7 @@
 
 namespace hw::cli {
 
-enum class TCliCommand { Scan, Clean, Restore, Backup, Backups };
+enum class TCliCommand { Scan, Clean, Restore, Backup, Backups, Version };
 
 struct TCliRequest {
   TCliCommand command = TCliCommand::Scan;
@@ -64,5 +64,8 @@ TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress, TCo
 int WriteCleanText(const TCliCleanResult& result, std::ostream& out);
 // Imports a backup and checks the registry afterwards; returns the exit code.
 int RunRestore(const std::wstring& file, std::ostream& out);
+// "version": the version the program reports, its file version, and the
+// uninstall entry it would refresh (name and version, or "none").
+int WriteVersion(std::ostream& out);
 
 }  // namespace hw::cli

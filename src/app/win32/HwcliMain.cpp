@@ -103,6 +103,8 @@ int Run(std::vector<std::wstring> args) {
     rc = hw::cli::RunFullBackup(request.restoreFile, std::cout, std::cerr);
   } else if (request.command == hw::cli::TCliCommand::Backups) {
     rc = hw::cli::RunBackups(request, std::cout);
+  } else if (request.command == hw::cli::TCliCommand::Version) {
+    rc = hw::cli::WriteVersion(std::cout);
   } else if (request.command == hw::cli::TCliCommand::Restore) {
     rc = hw::cli::RunRestore(request.restoreFile, std::cout);
   } else if (request.command == hw::cli::TCliCommand::Clean) {

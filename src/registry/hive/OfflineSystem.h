@@ -25,6 +25,8 @@ class OfflineSystem : public SystemPort {
   std::uint32_t AnsiCodePage() override { return fReal->AnsiCodePage(); }
   std::uint16_t UserUiLanguage() override { return fReal->UserUiLanguage(); }
   void ThousandsAndDecimalSeparators(wchar_t& t, wchar_t& d) override { fReal->ThousandsAndDecimalSeparators(t, d); }
+  std::wstring ProgramFile() override { return fReal->ProgramFile(); }
+  bool FileVersion(std::wstring_view path, TFixedFileVersion& v) override { return fReal->FileVersion(Map(path), v); }
   std::uint32_t FileAttributes(std::wstring_view path, std::uint32_t* lastError = nullptr) override {
     return fReal->FileAttributes(Map(path), lastError);
   }

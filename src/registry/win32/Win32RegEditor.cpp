@@ -48,20 +48,26 @@ void KeyDown(HWND w, WPARAM vk) { SendMessageW(w, WM_KEYDOWN, vk, 0); }
 
 // The first window of a class anywhere below the editor: some editors put
 // their tree and list inside a pane window rather than directly below.
+struct DescendantSearch {
+  const wchar_t* cls;
+  HWND found;
+};
+
+// A named CALLBACK function, not a lambda: 32-bit Windows calls it with
+// the stdcall convention, which a lambda cannot convert to.
+BOOL CALLBACK MatchDescendant(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<DescendantSearch*>(p);
+  wchar_t name[64];
+  if (GetClassNameW(w, name, 64) && lstrcmpiW(name, s->cls) == 0) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindDescendant(HWND parent, const wchar_t* className) {
-  struct Search { const wchar_t* cls; HWND found; } search{className, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        wchar_t name[64];
-        if (GetClassNameW(w, name, 64) && lstrcmpiW(name, s->cls) == 0) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  DescendantSearch search{className, nullptr};
+  EnumChildWindows(parent, MatchDescendant, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

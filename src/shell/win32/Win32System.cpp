@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shellapi.h>
+#include <winver.h>
 
 #include <stdexcept>
 
@@ -212,6 +213,36 @@ class NoCriticalErrorBox {
   DWORD fOld = 0;
 };
 }  // namespace
+std::wstring Win32System::ProgramFile() {
+  // Long paths: grow the buffer until the name fits.
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return L"";
+    if (n < buf.size()) return buf.substr(0, n);
+    if (buf.size() >= 32768) return L"";
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool Win32System::FileVersion(std::wstring_view path, TFixedFileVersion& version) {
+  const std::wstring file = Z(path);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+  if (size == 0) return false;
+  std::vector<std::uint8_t> block(size);
+  if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return false;
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+      length < sizeof(VS_FIXEDFILEINFO) || info->dwSignature != VS_FFI_SIGNATURE)
+    return false;
+  version.Major = HIWORD(info->dwFileVersionMS);
+  version.Minor = LOWORD(info->dwFileVersionMS);
+  version.Build = HIWORD(info->dwFileVersionLS);
+  version.Revision = LOWORD(info->dwFileVersionLS);
+  return true;
+}
 
 std::uint32_t Win32System::FileAttributes(std::wstring_view path, std::uint32_t* lastError) {
   NoCriticalErrorBox quiet;

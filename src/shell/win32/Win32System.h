@@ -26,6 +26,7 @@ class Win32System : public SystemPort {
   std::wstring CreateGuid() override;
   void BeginWorkerThread() override;
   void EndWorkerThread() override;
+  std::wstring ProgramFile() override;
 
   std::uint32_t FileAttributes(std::wstring_view path, std::uint32_t* lastError = nullptr) override;
   bool SetFileAttributes(std::wstring_view path, std::uint32_t attributes) override;
@@ -37,6 +38,7 @@ class Win32System : public SystemPort {
   bool NtDeleteFile(std::wstring_view path) override;
   std::uint32_t OpenExclusive(std::wstring_view path) override;
   bool FindFileSize(std::wstring_view path, std::uint64_t& size) override;
+  bool FileVersion(std::wstring_view path, TFixedFileVersion& version) override;
 
   std::wstring KnownFolder(std::wstring_view guidText) override;
   std::wstring SpecialFolder(int csidl) override;

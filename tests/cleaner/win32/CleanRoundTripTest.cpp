@@ -66,10 +66,17 @@ TEST_F(CleanRoundTrip, HardValuesAndKeysComeBackIdentical) {
   real->CloseKey(h);
   CreateDeepTree(*real, HKEY_CURRENT_USER_, root + L"\\Keys\\Deep");
 
-  // What the registry holds (the editor-facing truth: Wine has already
-  // terminated the unterminated string when it stored it).
+  // What the registry holds. Wine's registry editor terminates an
+  // unterminated string when it imports it; a 64-bit process under Wine
+  // already reads such a string terminated, a 32-bit one reads the bytes as
+  // stored. Either way the restored value is the terminated string.
   RegSnapshot before;
   TakeSnapshot(*real, HKEY_CURRENT_USER_, root, before);
+  for (auto& [path, value] : before) {
+    auto& [type, bytes] = value;
+    if (type == regtype::Sz && (bytes.size() < 2 || bytes[bytes.size() - 1] != 0 || bytes[bytes.size() - 2] != 0))
+      bytes.insert(bytes.end(), {0, 0});
+  }
 
   std::vector<TResultData> entries;
   for (const auto& v : values) entries.push_back(TickedEntry(HKEY_CURRENT_USER_, root + L"\\Values", v.name, ttRegValue));

@@ -97,20 +97,52 @@ std::vector<Result> Results(const std::string& json) {
   return out;
 }
 
-void SetText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text) {
-  ASSERT_EQ(RegSetKeyValueW(root, key.c_str(), name, REG_SZ, text.c_str(),
-                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+// Planted in an explicit registry view, so that the 32-bit build (whose
+// plain opens of HKEY_LOCAL_MACHINE\SOFTWARE land in Wow6432Node) plants
+// where the 64-bit one does; the default is the 64-bit view.
+void SetBytes(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size,
+              REGSAM view = KEY_WOW64_64KEY) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &h, nullptr),
             ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(h, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+  RegCloseKey(h);
 }
-void RemoveKey(HKEY root, const std::wstring& key) {
-  RegDeleteTreeW(root, key.c_str());
-  RegDeleteKeyW(root, key.c_str());
+void SetText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text,
+             REGSAM view = KEY_WOW64_64KEY) {
+  SetBytes(root, key, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)), view);
 }
-void SetBytes(HKEY root, const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
-  ASSERT_EQ(RegSetKeyValueW(root, key.c_str(), name, type, data, size), ERROR_SUCCESS);
+void DeleteKey(HKEY root, const std::wstring& key, REGSAM view = KEY_WOW64_64KEY) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_ALL_ACCESS | view, &h) != ERROR_SUCCESS) return;
+  RegDeleteTreeW(h, nullptr);
+  RegCloseKey(h);
+  RegDeleteKeyExW(root, key.c_str(), view, 0);
+}
+void DeleteValue(HKEY root, const std::wstring& key, const wchar_t* name, REGSAM view = KEY_WOW64_64KEY) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_SET_VALUE | view, &h) != ERROR_SUCCESS) return;
+  RegDeleteValueW(h, name);
+  RegCloseKey(h);
+}
+
+// Present in either file-system view: a 32-bit process sees System32
+// redirected, and the scanner counts a file of either view as present.
+bool PresentInAnyView(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  PVOID old = nullptr;
+  if (!Wow64DisableWow64FsRedirection(&old)) return false;
+  const bool present = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  Wow64RevertWow64FsRedirection(old);
+  return present;
+}
+void RemoveKey(HKEY root, const std::wstring& key, REGSAM view = KEY_WOW64_64KEY) {
+  DeleteKey(root, key, view);
 }
 
 const std::wstring kCv = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
+// The path under which the 32-bit view of a SOFTWARE key is reported.
+std::wstring Wow(const std::wstring& key) { return L"SOFTWARE\\Wow6432Node" + key.substr(8); }
 const std::wstring kRun = kCv + L"Run";
 const std::wstring kAppPath = kCv + L"App Paths\\hwprobe.exe";
 const std::wstring kUninstall = kCv + L"Uninstall\\HwProbe";
@@ -123,14 +155,16 @@ const std::wstring kMru = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explor
 class PlantedPrefix : public ::testing::Test {
  protected:
   void TearDown() override {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun.c_str(), L"HwProbeRun");
-    RemoveKey(HKEY_LOCAL_MACHINE, kAppPath);
-    RemoveKey(HKEY_LOCAL_MACHINE, kUninstall);
-    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kShared.c_str(), L"C:\\HwProbe\\shared.dll");
-    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kFonts.c_str(), L"HwProbe (TrueType)");
-    RemoveKey(HKEY_LOCAL_MACHINE, kService);
-    RemoveKey(HKEY_LOCAL_MACHINE, kIfeo);
-    RemoveKey(HKEY_CURRENT_USER, kMru);
+    DeleteValue(HKEY_CURRENT_USER, kRun, L"HwProbeRun");
+    DeleteKey(HKEY_LOCAL_MACHINE, kAppPath);
+    DeleteKey(HKEY_LOCAL_MACHINE, kUninstall);
+    DeleteKey(HKEY_LOCAL_MACHINE, kUninstall, KEY_WOW64_32KEY);
+    DeleteValue(HKEY_LOCAL_MACHINE, kShared, L"C:\\HwProbe\\shared.dll");
+    DeleteValue(HKEY_LOCAL_MACHINE, kShared, L"C:\\HwProbe\\shared32.dll", KEY_WOW64_32KEY);
+    DeleteValue(HKEY_LOCAL_MACHINE, kFonts, L"HwProbe (TrueType)");
+    DeleteKey(HKEY_LOCAL_MACHINE, kService);
+    DeleteKey(HKEY_LOCAL_MACHINE, kIfeo);
+    DeleteKey(HKEY_CURRENT_USER, kMru);
   }
 };
 
@@ -144,6 +178,9 @@ TEST_F(PlantedPrefix, HwcliReportsPlantedEntriesAndOnlyMissingFiles) {
   SetText(HKEY_LOCAL_MACHINE, kUninstall, L"UninstallString", L"C:\\HwProbe\\uninst.exe /S");
   const DWORD three = 3;
   SetBytes(HKEY_LOCAL_MACHINE, kShared, L"C:\\HwProbe\\shared.dll", REG_DWORD, &three, 4);
+  // The 32-bit view's twins (Wow6432Node) are scanned under their own paths.
+  SetText(HKEY_LOCAL_MACHINE, kUninstall, L"UninstallString", L"C:\\HwProbe\\uninst32.exe", KEY_WOW64_32KEY);
+  SetBytes(HKEY_LOCAL_MACHINE, kShared, L"C:\\HwProbe\\shared32.dll", REG_DWORD, &three, 4, KEY_WOW64_32KEY);
   SetText(HKEY_LOCAL_MACHINE, kFonts, L"HwProbe (TrueType)", L"hwprobe.ttf");
   const std::wstring driver = L"system32\\drivers\\hwprobe.sys";
   SetBytes(HKEY_LOCAL_MACHINE, kService, L"ImagePath", REG_EXPAND_SZ, driver.c_str(),
@@ -178,6 +215,10 @@ TEST_F(PlantedPrefix, HwcliReportsPlantedEntriesAndOnlyMissingFiles) {
       {L"HKEY_LOCAL_MACHINE", kUninstall, L"UninstallString", L"FileNotExist", L"C:\\HwProbe\\uninst.exe", L"key"},
       {L"HKEY_LOCAL_MACHINE", kShared + L"\\", L"C:\\HwProbe\\shared.dll", L"SharedFilenotexist",
        L"C:\\HwProbe\\shared.dll", L"value"},
+      {L"HKEY_LOCAL_MACHINE", Wow(kUninstall), L"UninstallString", L"FileNotExist", L"C:\\HwProbe\\uninst32.exe",
+       L"key"},
+      {L"HKEY_LOCAL_MACHINE", Wow(kShared) + L"\\", L"C:\\HwProbe\\shared32.dll", L"SharedFilenotexist",
+       L"C:\\HwProbe\\shared32.dll", L"value"},
       {L"HKEY_LOCAL_MACHINE", kFonts, L"HwProbe (TrueType)", L"Fontsnotexist",
        std::wstring(windows) + L"\\fonts\\hwprobe.ttf", L"value"},
       {L"HKEY_LOCAL_MACHINE", kService, L"ImagePath", L"ServiceNotExists",
@@ -209,7 +250,7 @@ TEST_F(PlantedPrefix, HwcliReportsPlantedEntriesAndOnlyMissingFiles) {
                                   r.reason == L"ServiceNotExists" || r.reason == L"SharedFilenotexist";
     if (!namesMissingFile) continue;
     const std::wstring path = Trim(r.params);
-    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "present but reported: " << Narrow(path);
+    EXPECT_FALSE(PresentInAnyView(path)) << "present but reported: " << Narrow(path);
   }
 }
 

@@ -42,8 +42,10 @@ class OnWindows : public testing::Test {
 };
 
 TEST_F(OnWindows, ProgramValuesAreFilled) {
-  EXPECT_TRUE(Flags().isWin64);            // a 64-bit build on 64-bit Windows
-  EXPECT_FALSE(Flags().fileRedirection);   // a 64-bit process is never redirected
+  // Both builds run on 64-bit Windows (a WoW64 prefix): the 64-bit one is
+  // never redirected, the 32-bit one runs under WOW64 on x64.
+  EXPECT_TRUE(Flags().isWin64);
+  EXPECT_EQ(Flags().fileRedirection, sizeof(void*) == 4);
   EXPECT_TRUE(Flags().isAdmin);            // Wine's token is an elevated administrator
   EXPECT_GE(Flags().major, 5u);
   EXPECT_NE(GetWinVersion(), osAll);

@@ -1,0 +1,12 @@
+# The MinGW-w64 cross build shared by both Windows toolchains: the caller
+# sets HW_MINGW_TRIPLE and CMAKE_SYSTEM_PROCESSOR. Posix-thread compilers;
+# test binaries run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${HW_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${HW_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${HW_MINGW_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${HW_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
