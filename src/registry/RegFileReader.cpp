@@ -4,6 +4,7 @@
 
 #include "registry/RegPaths.h"
 #include "shell/FileSystemPort.h"
+#include "shell/SystemPort.h"
 #include "shell/SystemMessage.h"
 #include "shell/Text.h"
 
@@ -105,10 +106,11 @@ void TerminateString(std::vector<std::uint8_t>& bytes) {
   bytes.push_back(0);
 }
 
-// ANSI string data of a REGEDIT4 file becomes UTF-16 as the editor stores it.
+// ANSI string data of a REGEDIT4 file becomes UTF-16 as the editor stores
+// it: through the system's ANSI code page, as the editor reads it.
 std::vector<std::uint8_t> AnsiToWideData(const std::vector<std::uint8_t>& bytes) {
   const std::string s(bytes.begin(), bytes.end());
-  return ToUtf16Le(FromAnsi(s), false);
+  return ToUtf16Le(System().FromAnsiCodePage(s), false);
 }
 
 class Parser {
@@ -376,7 +378,7 @@ std::wstring DecodeRegFile(const Bytes& fileBytes) {
   constexpr std::string_view kAnsiHeader = "REGEDIT4";
   if (!bom && fileBytes.size() >= kAnsiHeader.size() &&
       std::equal(kAnsiHeader.begin(), kAnsiHeader.end(), fileBytes.begin()))
-    return FromAnsi(std::string_view(reinterpret_cast<const char*>(fileBytes.data()), fileBytes.size()));
+    return System().FromAnsiCodePage(std::string_view(reinterpret_cast<const char*>(fileBytes.data()), fileBytes.size()));
   return DecodeText(fileBytes);
 }
 

@@ -6,7 +6,10 @@
 #include "registry/RegFileReader.h"
 
 #include <cwchar>
+#include "shell/Codec.h"
+#include "shell/FakeSystem.h"
 #include "shell/FileSystemPort.h"
+#include "shell/SystemPort.h"
 #include "shell/Text.h"
 
 namespace hw::test {
@@ -219,6 +222,23 @@ TEST(RegFileReader, Regedit4WithoutByteOrderMarkIsAnsiEvenWhenItIsValidUtf8) {
   EXPECT_NE(DecodeRegFile(Bytes(utf8.begin(), utf8.end())).find(L"\u00e9"), std::wstring::npos);
   const std::string v5 = "Windows Registry Editor Version 5.00\r\n\"s\"=\"\xc3\xa9\"\r\n";
   EXPECT_NE(DecodeRegFile(Bytes(v5.begin(), v5.end())).find(L"\u00e9"), std::wstring::npos);
+}
+
+TEST(RegFileReader, Regedit4IsReadInTheSystemsAnsiCodePage) {
+  // A Cyrillic system: byte 0xC4 is "Д" there, not "Ä" as in Windows-1252.
+  auto fake = std::make_shared<FakeSystem>();
+  fake->fromAnsi = [](std::string_view bytes) {
+    std::wstring out;
+    for (unsigned char c : bytes) out += c >= 0xC0 ? static_cast<wchar_t>(0x0410 + (c - 0xC0)) : static_cast<wchar_t>(c);
+    return out;
+  };
+  SetSystem(fake);
+  const std::string file = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"s\"=\"\xc4\"\r\n\"e\"=hex(2):c4,00\r\n";
+  const RegFileParse p = ParseRegText(DecodeRegFile(Bytes(file.begin(), file.end())));
+  SetSystem(std::make_shared<FakeSystem>());
+  ASSERT_EQ(p.ops.size(), 3u);
+  EXPECT_EQ(p.ops[1].data, ToUtf16Le(L"\u0414", true));
+  EXPECT_EQ(p.ops[2].data, ToUtf16Le(L"\u0414", true));
 }
 
 TEST(RegFileReader, TenMegabyteLine) {
