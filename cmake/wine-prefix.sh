@@ -8,6 +8,9 @@ hw_wine32_installed() { [ -e /usr/lib/wine/wine ] || [ -d /usr/lib/wine/i386-win
 hw_prefix_is_stale() {
   local prefix="$1"
   hw_wine32_installed || return 1
+  # A 32-bit Windows prefix has no syswow64 at all: never stale for that.
+  [ "${WINEARCH:-}" = win32 ] && return 1
+  grep -q '^#arch=win32' "$prefix/system.reg" 2>/dev/null && return 1
   [ -n "$(ls -A "$prefix/drive_c/windows/syswow64" 2>/dev/null | head -n 1)" ] && return 1
   return 0
 }
