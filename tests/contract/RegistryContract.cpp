@@ -285,6 +285,11 @@ TEST_P(RegistryContract, AccessRightsOfAHandleAreEnforced) {
 }
 
 TEST_P(RegistryContract, LinksAreFollowedUnlessOpenedAsLinksAndNeverDeletedThrough) {
+#if defined(_WIN32) && !defined(_WIN64)
+  // The target below is made under HKLM\Software, which a 32-bit process
+  // sees in Wow6432Node, while the link names the native path.
+  GTEST_SKIP() << "64-bit build only";
+#endif
   const std::wstring target = L"Software\\HwLinkTarget" + fScratch.substr(fScratch.size() - 8);
   RegHandle h = 0;
   ASSERT_EQ(reg().CreateKey(HKEY_LOCAL_MACHINE_, target + L"\\Sub", regaccess::AllAccess, h), Success);

@@ -103,6 +103,18 @@ TEST_F(FullBackupWine, ChangedAndDeletedValuesComeBackByteExact) {
   // come back from any export of it.
   before.erase(root + L"\\Values\\embedded NUL");
   after.erase(root + L"\\Values\\embedded NUL");
+  // A 64-bit process under Wine reads an unterminated string terminated; a
+  // 32-bit one reads the bytes as stored, and Wine's editor then exports
+  // them without their last character (measured): like the embedded NUL,
+  // such a value cannot come back from that editor's export.
+  const std::wstring unterminated = root + L"\\Values\\unterminated";
+  if (before.count(unterminated)) {
+    const std::vector<std::uint8_t>& held = std::get<1>(before[unterminated]);
+    if (held.size() >= 2 && (held[held.size() - 2] != 0 || held.back() != 0)) {
+      before.erase(unterminated);
+      after.erase(unterminated);
+    }
+  }
   EXPECT_EQ(SnapshotDifferences(before, after), "");
 }
 

@@ -295,6 +295,11 @@ class ThirtyTwoBitAndAbsentDrives : public ::testing::Test {
 };
 
 TEST_F(ThirtyTwoBitAndAbsentDrives, HwcliFindsThe32BitSystemFolderAndKeepsUnpluggedDrives) {
+#if !defined(_WIN64)
+  // A 32-bit process sees System32 redirected to SysWOW64 by the system
+  // itself; the fallback under test is the 64-bit program's.
+  GTEST_SKIP() << "64-bit build only";
+#endif
   const std::wstring hwcli = ModuleFolder() + L"hwcli.exe";
   if (GetFileAttributesW(hwcli.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "hwcli.exe not built";
   ASSERT_NE(GetFileAttributesW((wow + L"kernel32.dll").c_str()), INVALID_FILE_ATTRIBUTES)
