@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "frontend/MainWindowRules.h"   // RestoreDataKey, shared with the cleaner page
 #include "registry/RegFileReader.h"
 #include "registry/RegFileWriter.h"
 #include "registry/RegPaths.h"

@@ -2,6 +2,11 @@
 
 namespace hw {
 
+std::wstring RestoreDataKey(std::wstring_view fileName) {
+  if (fileName.size() > 7) fileName.remove_suffix(4);
+  return std::wstring(fileName);
+}
+
 void RecordClean(TConfig& config, std::wstring_view backupName, const TCleanKeyInfo& info, TDateTime now) {
   config.LastCheckTime = now;
   config.TotalErrors += info.TotalKeys;

@@ -4,6 +4,7 @@
 // clean, the running total of fixed problems, and the problem count of the
 // backup under its name, which the restore centre lists. Window (or main)
 // thread, after the clean has ended.
+#include <string>
 #include <string_view>
 
 #include "cleaner/CleanTypes.h"
@@ -12,6 +13,10 @@
 namespace hw {
 
 inline constexpr wchar_t kRestoreDataSection[] = L"RestoreData";
+
+// The "RestoreData" key of a backup file: the name without its last four
+// characters (".reg") when it is longer than seven characters.
+std::wstring RestoreDataKey(std::wstring_view fileName);
 
 // LastCheckTime = now; TotalErrors += TotalKeys; "RestoreData" <backupName> = TotalKeys
 // (no record without a backup name). Changes the configuration in memory only.

@@ -25,8 +25,6 @@ const TText kDef15After{L"Message", L"def15After",
 const TText kNeedAdmin{L"Message", L"NeedAdmire",
                        L"The feature is available for administrators. If you want to run the feature, please login as "
                        L"administrator."};
-const TText kIsRunning{L"Message", L"IsRunning",
-                       L"The program is scanning, please wait for the scan done, and try again."};
 const TText kTotal{L"Message", L"Total", L"Total:"};
 const TText kDefragRate{L"Message", L"DefragRate", L"The optimization rate is: %s."};
 const TText kSuggestDefrag{L"Message", L"SuggestDefrag", L"A defragment is recommended."};
@@ -105,7 +103,7 @@ void TDefragPagePresenter::Banner(TDateTime now) {
 TPageCommand TDefragPagePresenter::OnAnalyseClicked(bool analysisWindowExists, bool isAdmin, bool engineBusy) {
   if (analysisWindowExists) return {};
   if (!isAdmin) return {TPageAction::ShowInfo, Translate(kNeedAdmin)};
-  if (engineBusy) return {TPageAction::ShowInfo, Translate(kIsRunning)};
+  if (engineBusy) return {TPageAction::ShowInfo, Translate(texts::kIsRunning)};
   return {TPageAction::OpenAnalysis, L""};
 }
 

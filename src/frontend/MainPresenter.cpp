@@ -14,8 +14,6 @@ constexpr TText kPageCaptions[3] = {
     {L"Translation", L"FrmHWD.btnadv.Caption", L"System Tuneup"},
     {L"Translation", L"FrmHWD.btnsilm.Caption", L"Registry Defrag"},
 };
-constexpr TText kIsRunning{L"Message", L"IsRunning",
-                           L"The program is scanning, please wait for the scan done, and try again."};
 constexpr TText kNoNews{L"Message", L"NoNews", L"You have no unread message."};
 constexpr TText kFirstBackup{L"Message", L"FirstBackup",
                              L"It appears that this is the first time you are using the program. Creates a backup "
@@ -139,7 +137,7 @@ TMainActions TMainPresenter::OnMenu(TMenuCommand command, int index) {
     case TMenuCommand::StyleLight:
     case TMenuCommand::StyleDark: {
       // While busy the tick stays on the theme in use: the menu is rebuilt from the state.
-      if (fState.Busy) return {Message(kIsRunning, 2)};
+      if (fState.Busy) return {Message(texts::kIsRunning, 2)};
       const bool dark = command == TMenuCommand::StyleDark;
       fConfig.Skin = dark ? L"Dark" : L"Light";
       if (dark == fState.Dark) return {};

@@ -14,7 +14,6 @@ namespace hw {
 namespace {
 
 constexpr double kTicksPerDay = 864000000000.0;
-constexpr wchar_t kRestoreData[] = L"RestoreData";
 
 // Addresses without an installer value of their own.
 constexpr wchar_t kForumAddress[] = L"https://www.hivewarden.com/forum/";
@@ -43,11 +42,6 @@ bool BackupExpired(TDelBackupMode mode, double ageDays) {
   return false;
 }
 
-std::wstring RestoreDataKey(std::wstring_view fileName) {
-  if (fileName.size() > 7) fileName.remove_suffix(4);
-  return std::wstring(fileName);
-}
-
 std::uint64_t NowFileTime() {
   // FILETIME counts 100 ns steps from 1601-01-01; the system clock from 1970.
   const auto since1970 = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -65,7 +59,7 @@ int ClearOldBackups(TConfig& config, std::uint64_t nowFileTime) {
     const std::wstring path = config.BackupDir + f.name;
     System().SetFileAttributes(path, 0x80);   // FILE_ATTRIBUTE_NORMAL: a read-only file goes too
     if (!FileSystem().DeleteFile(path)) continue;   // its count stays with the file
-    config.MemCfgFile.DeleteKey(kRestoreData, RestoreDataKey(f.name));
+    config.MemCfgFile.DeleteKey(kRestoreDataSection, RestoreDataKey(f.name));
     ++deleted;
   }
   return deleted;

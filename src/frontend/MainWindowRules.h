@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cleaner/CleanRecord.h"
 #include "shell/Config.h"
 
 namespace hw {
@@ -18,10 +19,6 @@ bool UpdateCheckDue(TCheckMode mode, TDateTime lastCheck, TDateTime now);
 // A cleaner backup of this age (in days) goes at close: more than 7 days for
 // dbWeekly, more than 30 for dbMonthly, never for dbNever.
 bool BackupExpired(TDelBackupMode mode, double ageDays);
-
-// The "RestoreData" key of a backup file: the name without its last four
-// characters (".reg") when it is longer than seven characters.
-std::wstring RestoreDataKey(std::wstring_view fileName);
 
 // Deletes the expired "*.reg" files of the backup folder (read-only
 // attribute cleared first) and their problem counts. `nowFileTime` is the

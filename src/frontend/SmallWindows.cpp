@@ -26,7 +26,6 @@ constexpr TText kAboutRights{L"Translation", L"FrmAbout.lblrights.caption",
 
 constexpr TText kHintCaption{L"Translation", L"Information", L"Information."};
 constexpr TText kClickFix{L"Message", L"clickfix", L"Click here to fix it."};
-constexpr TText kHintButton{L"GUI", L"ButtonOK", L"Ok"};
 constexpr wchar_t kRestoreHelpAddress[] = L"https://www.hivewarden.com/help/turn-on-system-restore.html";
 constexpr wchar_t kContributors[] = L"The translators and testers of every language file.";
 
@@ -88,7 +87,7 @@ TAboutTexts AboutTexts(const TFixedFileVersion& v) {
 }
 
 TErrorHintTexts ErrorHintTexts() {
-  return {Translate(kHintCaption), Translate(kClickFix), kRestoreHelpAddress, Translate(kHintButton)};
+  return {Translate(kHintCaption), Translate(kClickFix), kRestoreHelpAddress, Translate(texts::kButtonOK)};
 }
 
 }  // namespace hw

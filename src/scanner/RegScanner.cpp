@@ -229,11 +229,13 @@ void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_
   if (removeType == ttRegKey && IsEmptyKeyReason(stranSection) && IsProtectedEmptyKey(root, key)) return;
   if (!CanAddResult(root, key, value)) return;
   if (fScanLevel == slSafe && !safeToFix) return;
-  // Removing a link, or a key holding one, would reach keys that belong
-  // elsewhere in the registry: such keys are never offered.
-  if (removeType == ttRegKey && RegTreeHoldsLink(root, key)) return;
   const bool keepValue = scanSection == _EMPTY || !Trim(value).empty();
   if (!fReported.insert(LocationHash(root, key, keepValue ? value : std::wstring_view())).second) return;
+  // Removing a link, or a key holding one, would reach keys that belong
+  // elsewhere in the registry: such keys are never offered. The subtree walk
+  // comes after the cheap checks; a location it refuses would be refused
+  // again, so marking it reported changes nothing.
+  if (removeType == ttRegKey && RegTreeHoldsLink(root, key)) return;
   TResultData& d = fData;
   d.RegData.root = root;
   d.RegData.key.assign(key);

@@ -39,6 +39,9 @@ inline constexpr TText kConfirm{L"Translation", L"Confirm", L"Confirm"};
 inline constexpr TText kButtonYes{L"GUI", L"ButtonYes", L"Yes"};
 inline constexpr TText kButtonOK{L"GUI", L"ButtonOK", L"Ok"};
 inline constexpr TText kButtonNo{L"GUI", L"ButtonNo", L"No"};
+// A command refused while a scan or clean runs.
+inline constexpr TText kIsRunning{L"Message", L"IsRunning",
+                                  L"The program is scanning, please wait for the scan done, and try again."};
 inline constexpr TText kButtonMinimize{L"GUI", L"ButtonMinimize", L"Minimize"};
 inline constexpr TText kButtonMaximize{L"GUI", L"ButtonMaximize", L"Maximize"};
 inline constexpr TText kButtonClose{L"GUI", L"ButtonClose", L"Close"};
