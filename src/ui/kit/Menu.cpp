@@ -114,6 +114,20 @@ bool MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& item) {
   return true;
 }
 
+namespace {
+// Whether the item carrying `data` in `menu` opens a submenu (the item's
+// id is not the submenu handle everywhere, so the item is looked up).
+bool HasSubmenu(HMENU menu, ULONG_PTR data) {
+  const int n = GetMenuItemCount(menu);
+  for (int i = 0; i < n; ++i) {
+    MENUITEMINFOW mi{sizeof(mi)};
+    mi.fMask = MIIM_DATA | MIIM_SUBMENU;
+    if (GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mi) && mi.dwItemData == data) return mi.hSubMenu != nullptr;
+  }
+  return false;
+}
+}  // namespace
+
 bool DrawMenuItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlType != ODT_MENU) return false;
   auto* o = reinterpret_cast<OwnerItem*>(item.itemData);
@@ -141,7 +155,15 @@ bool DrawMenuItem(const DRAWITEMSTRUCT& item) {
   DrawTextW(item.hDC, text.c_str(), static_cast<int>(tab == std::wstring::npos ? text.size() : tab), &tr,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   if (tab != std::wstring::npos) DrawTextW(item.hDC, text.c_str() + tab + 1, -1, &tr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  // A submenu's arrow in the theme's colour. The system paints its own
+  // light arrow box after this message; the item is clipped out so that
+  // it cannot.
+  if (HasSubmenu(reinterpret_cast<HMENU>(item.hwndItem), item.itemData)) {
+    RECT a{r.right - MulDiv(22, dpi, 96), r.top, r.right - MulDiv(6, dpi, 96), r.bottom};
+    DrawTextW(item.hDC, L"\x25B8", -1, &a, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
   SelectObject(item.hDC, old);
+  ExcludeClipRect(item.hDC, r.left, r.top, r.right, r.bottom);
   return true;
 }
 
