@@ -13,7 +13,8 @@ mkdir -p "$out"
 export WINEPREFIX="$bdir/screens-prefix" HOME="$bdir/winehome" WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 mkdir -p "$HOME" "$WINEPREFIX"
-[ -f "$WINEPREFIX/.hw-booted" ] || { timeout 120 wineboot -i >/dev/null 2>&1 || true; touch "$WINEPREFIX/.hw-booted"; }
+. "$root/cmake/wine-prefix.sh"
+hw_ensure_prefix "$bdir"   # the same boot rule as the test prefixes
 # The helper in a folder of its own with the language files beside it, as
 # an installation has them.
 bin="$root/build/screens-bin"
