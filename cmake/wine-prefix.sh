@@ -15,10 +15,19 @@ hw_prefix_is_stale() {
   return 0
 }
 
+# A program that crashes must end with a backtrace on its error output, not
+# wait forever behind the crash dialog on a display nobody looks at.
+hw_quiet_crashes() {
+  local prefix="$1"
+  [ -f "$prefix/.hw-crash-dialog-off" ] && return 0
+  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1 && touch "$prefix/.hw-crash-dialog-off"
+}
+
 hw_ensure_prefix() {
   local build_dir="$1"
   local prefix="${WINEPREFIX:-$build_dir/wineprefix}"
-  if [ -f "$prefix/.hw-booted" ] && ! hw_prefix_is_stale "$prefix"; then return 0; fi
+  if [ -f "$prefix/.hw-booted" ] && ! hw_prefix_is_stale "$prefix"; then hw_quiet_crashes "$prefix"; return 0; fi
   exec 9>"$build_dir/.wineprefix.lock"
   flock 9
   if [ -f "$prefix/.hw-booted" ] && hw_prefix_is_stale "$prefix"; then
@@ -30,6 +39,7 @@ hw_ensure_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     touch "$prefix/.hw-booted"
   fi
+  hw_quiet_crashes "$prefix"
   flock -u 9
   exec 9>&-
 }
