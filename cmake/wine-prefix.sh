@@ -37,9 +37,13 @@ hw_ensure_prefix() {
   if [ ! -f "$prefix/.hw-booted" ]; then
     mkdir -p "$prefix"
     wineboot -i >/dev/null 2>&1 || true
+    hw_quiet_crashes "$prefix"
+    # The first boot goes on in the background (services, the desktop, the
+    # 32-bit side) after wineboot returns; tests start on a settled prefix.
+    # No persistent server runs yet for a prefix that was never booted.
+    WINEPREFIX="$prefix" timeout 300 wineserver -w 2>/dev/null || true
     touch "$prefix/.hw-booted"
   fi
-  hw_quiet_crashes "$prefix"
   flock -u 9
   exec 9>&-
 }
