@@ -89,13 +89,13 @@ TOptCommand TOptimizerPresenter::FinishJob(const TOptJob& job, TOptJobResult res
   fState.progress = {};
   if (job.kind == TOptJob::jkInit) fEngine = std::move(result.engine);
   TOptCommand c;
-  if (!fEngine) return c;
-  BuildView();
-  UpdateButtons();
   if (!result.failures.empty()) {
     c.message = Translate(kTuneFailed) + result.failures;
     c.error = true;
   }
+  if (!fEngine) return c;
+  BuildView();
+  UpdateButtons();
   if (job.kind == TOptJob::jkRestore) c.message = c.message ? *c.message + L"\n\n" + Translate(kTuneTakeEff) : Translate(kTuneTakeEff);
   return c;
 }

@@ -5,6 +5,7 @@
 #include "shell/Config.h"
 #include "shell/Language.h"
 #include "shell/Processes.h"
+#include "shell/Text.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Localize.h"
@@ -200,12 +201,18 @@ void TFrmOptimizer::StartJob(TOptJob job) {
   Render(false);
   fWorker = std::thread([this, job = std::move(job)] {
     const TOptJob::TKind kind = job.kind;
-    TOptJobResult result = fPresenter->RunJob(job, [this, kind](int done, int total, const std::wstring& caption) {
-      RunOnWindowThread([this, kind, done, total, caption] {
-        fPresenter->OnJobProgress(TOptJob{kind, {}}, done, total, caption);
-        Render(false);
+    TOptJobResult result;
+    try {
+      result = fPresenter->RunJob(job, [this, kind](int done, int total, const std::wstring& caption) {
+        RunOnWindowThread([this, kind, done, total, caption] {
+          fPresenter->OnJobProgress(TOptJob{kind, {}}, done, total, caption);
+          Render(false);
+        });
       });
-    });
+    } catch (const std::exception& e) {
+      // The page must come back from its busy state whatever happened.
+      result.failures = L"\n" + Widen(e.what());
+    }
     {
       std::lock_guard lock(fResultLock);
       fResult = std::move(result);
@@ -350,13 +357,25 @@ LRESULT TFrmOptimizer::CustomDraw(NMTVCUSTOMDRAW& draw) {
       auto item = reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec);
       if (!TreeView_GetItemRect(fTree.Handle(), item, &text, TRUE)) return CDRF_DODEFAULT;
       HDC dc = draw.nmcd.hdc;
+      HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(fTree.Handle(), WM_GETFONT, 0, 0)));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, Colour(row.statusColour));
       RECT status{text.right + Scale(10), text.top, text.right + Scale(400), text.bottom};
       DrawTextW(dc, row.status.c_str(), -1, &status, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
       status.top = text.top;
       status.bottom = text.bottom;
+      // A caption too long for the list keeps its status in sight: the
+      // status moves in over the caption's end (the item's tooltip shows it whole).
+      RECT client;
+      GetClientRect(fTree.Handle(), &client);
+      const int need = status.right + (row.hasHint ? Scale(22) : 0) - (client.right - Scale(4));
+      if (need > 0) {
+        OffsetRect(&status, -need, 0);
+        RECT cover{status.left - Scale(10), text.top, client.right, text.bottom};
+        FillRect(dc, &cover, ui::ThemeBrush(ui::CurrentTheme().Back));
+      }
       DrawTextW(dc, row.status.c_str(), -1, &status, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      SelectObject(dc, oldFont);
       if (row.hasHint) {
         const int size = Scale(12);
         const int top = text.top + (text.bottom - text.top - size) / 2;
