@@ -228,4 +228,23 @@ TEST_F(TuneupPage, SearchFiltersTheList) {
   EXPECT_EQ(ReadTree(tree).items.size(), all);
 }
 
+TEST_F(TuneupPage, HintIconTurnsHotUnderTheMouse) {
+  OpenPage();
+  std::wstring caption;
+  for (const auto& g : page->Presenter().State().groups)
+    for (const auto& r : g.rows)
+      if (r.hasHint) caption = r.caption;
+  if (caption.empty()) GTEST_SKIP() << "no power-plan item on this machine";
+  HTREEITEM item = FindItem(tree, caption);
+  ASSERT_NE(item, nullptr);
+  TreeView_EnsureVisible(tree, item);
+  RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const hw::TRect icon = Row(caption)->item->BtnRect;   // placed by the last paint
+  ASSERT_GT(icon.Right, icon.Left);
+  SendMessageW(tree, WM_MOUSEMOVE, 0, MAKELPARAM((icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2));
+  EXPECT_TRUE(Row(caption)->hintHot);
+  SendMessageW(tree, WM_MOUSEMOVE, 0, MAKELPARAM(icon.Left - 40, (icon.Top + icon.Bottom) / 2));
+  EXPECT_FALSE(Row(caption)->hintHot);
+}
+
 }  // namespace
