@@ -190,6 +190,10 @@ void TFrmOptimizer::Perform(TOptCommand command) {
     return;
   }
   Render(false);
+  ShowMessage(command);
+}
+
+void TFrmOptimizer::ShowMessage(const TOptCommand& command) {
   if (command.message)
     ui::ShowMessageDlg(command.error ? ui::mtError : ui::mtInformation, *command.message, ui::mbOK,
                        GetAncestor(fHandle, GA_ROOT));
@@ -236,9 +240,7 @@ void TFrmOptimizer::JobDone() {
   TOptCommand done = fPresenter->FinishJob(job, std::move(*result));
   if (!fHandle || fClosing) return;
   Render(true);
-  if (done.message)
-    ui::ShowMessageDlg(done.error ? ui::mtError : ui::mtInformation, *done.message, ui::mbOK,
-                       GetAncestor(fHandle, GA_ROOT));
+  ShowMessage(done);
 }
 
 void TFrmOptimizer::WaitForWorker() {

@@ -46,6 +46,7 @@ class TFrmOptimizer : public TPageFrame {
  private:
   void Shown();
   void Perform(TOptCommand command);
+  void ShowMessage(const TOptCommand& command);
   void StartJob(TOptJob job);
   void JobDone();
   void WaitForWorker();
