@@ -64,7 +64,7 @@ TFrmOptimizer::TFrmOptimizer() {
 
 TFrmOptimizer::~TFrmOptimizer() {
   WaitForWorker();
-  if (fBold) DeleteObject(fBold);
+  if (fSummaryFont) DeleteObject(fSummaryFont);
 }
 
 void TFrmOptimizer::CreateControls() {
@@ -78,7 +78,8 @@ void TFrmOptimizer::CreateControls() {
                             10, 10, fHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEdtSearch)),
                             GetModuleHandleW(nullptr), nullptr);
   ui::SetControlName(fSearch, L"edtsearch");
-  fProgressText = ui::CreateLabel(fHandle, L"", L"lblprogress", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS);
+  // No name: its text is the job's, never a translated caption.
+  fProgressText = ui::CreateLabel(fHandle, L"", nullptr, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS);
   fProgress = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 10, 10, fHandle, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
   ui::SetControlName(fProgress, L"pbprogress");
@@ -112,9 +113,9 @@ void TFrmOptimizer::SetFonts(const ui::TFonts& fonts) {
   LOGFONTW lf{};
   GetObjectW(fonts.Normal(), sizeof lf, &lf);
   lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight - MulDiv(1, Dpi(), 72) : lf.lfHeight + MulDiv(1, Dpi(), 72);
-  if (fBold) DeleteObject(fBold);
-  fBold = CreateFontIndirectW(&lf);
-  SendMessageW(fInfo, WM_SETFONT, reinterpret_cast<WPARAM>(fBold), TRUE);
+  if (fSummaryFont) DeleteObject(fSummaryFont);
+  fSummaryFont = CreateFontIndirectW(&lf);
+  SendMessageW(fInfo, WM_SETFONT, reinterpret_cast<WPARAM>(fSummaryFont), TRUE);
   LayoutControls();
 }
 

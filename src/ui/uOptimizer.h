@@ -65,7 +65,7 @@ class TFrmOptimizer : public TPageFrame {
   HWND fPicture = nullptr, fInfo = nullptr, fInfoEx = nullptr, fBtnOptimize = nullptr, fSearch = nullptr,
        fProgress = nullptr, fProgressText = nullptr, fBtnRecommended = nullptr, fBtnAll = nullptr, fBtnNone = nullptr,
        fBtnDefault = nullptr, fTip = nullptr;
-  HFONT fBold = nullptr;
+  HFONT fSummaryFont = nullptr;   // one size up from the page font
   bool fInited = false;
   bool fClosing = false;
 
