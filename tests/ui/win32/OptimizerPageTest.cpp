@@ -160,7 +160,7 @@ class TuneupPage : public testing::Test {
 };
 
 TEST_F(TuneupPage, ListsWhatTheMachineAllows) {
-  OpenPage();
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
   EXPECT_TRUE(IsWindowVisible(page->Handle()));
   const Shown shown = ReadTree(tree);
   // Every item of the engine is listed once, under its category, and
@@ -187,7 +187,7 @@ TEST_F(TuneupPage, AppliesAndRestoresAnItemExactly) {
   // The user's own setting, neither the optimized nor the Windows default.
   const RawValue mine{true, REG_BINARY, {0x55, 0x00, 0x00, 0x00}};
   Write(mine);
-  OpenPage();
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
   ASSERT_NE(Row(kCaption), nullptr);
   EXPECT_EQ(Row(kCaption)->status, L"Unoptimized");
 
@@ -212,7 +212,7 @@ TEST_F(TuneupPage, AppliesAndRestoresAnItemExactly) {
 }
 
 TEST_F(TuneupPage, SearchFiltersTheList) {
-  OpenPage();
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
   const std::size_t all = ReadTree(tree).items.size();
   HWND search = Control(L"edtsearch");
   SetWindowTextW(search, L"SHORTCUT");
@@ -229,7 +229,7 @@ TEST_F(TuneupPage, SearchFiltersTheList) {
 }
 
 TEST_F(TuneupPage, HintIconTurnsHotUnderTheMouse) {
-  OpenPage();
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
   std::wstring caption;
   for (const auto& g : page->Presenter().State().groups)
     for (const auto& r : g.rows)
