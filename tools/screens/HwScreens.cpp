@@ -143,7 +143,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       // The first search runs the system's tools: the list fills in after it.
       for (int i = 0; i < 600 && tuneup->Busy(); ++i) Pump(100);
       Capture(form.Handle(), pages[page - 1]);
-      SetWindowTextW(hw::ui::FindControl(tuneup->Handle(), L"edtsearch"), L"performance");
+      SetWindowTextW(hw::ui::FindControl(tuneup->Handle(), L"edtsearch"), L"power");
       Pump(200);
       Capture(form.Handle(), L"main-tuneup-search");
       SetWindowTextW(hw::ui::FindControl(tuneup->Handle(), L"edtsearch"), L"");
