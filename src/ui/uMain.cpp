@@ -20,6 +20,7 @@
 #include "ui/uAbout.h"
 #include "ui/uNewsletter.h"
 #include "ui/uPageFrame.h"
+#include "ui/uRegDefragger.h"
 
 namespace hw {
 namespace {
@@ -149,9 +150,15 @@ void TFrmHWD::ShowPage(int page) {
     if (p) ShowWindow(p->Handle(), SW_HIDE);
   auto& frame = fPages[page - 1];
   if (!frame) {
-    frame = std::make_unique<TPageFrame>();
-    frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
-                  kPageInfos[page - 1]);
+    if (page == 3) {
+      auto defrag = std::make_unique<TFrmRegDefragger>();
+      defrag->Create(fCentre.Handle());
+      frame = std::move(defrag);
+    } else {
+      frame = std::make_unique<TPageFrame>();
+      frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
+                    kPageInfos[page - 1]);
+    }
     frame->SetFonts(fFonts);
     ui::ApplyTheme(fHandle);
   }
