@@ -38,6 +38,9 @@ bool TFrmProcess::Create(HWND owner) {
   DpiChanged();
   LayoutControls();
   ui::ApplyTheme(fHandle);
+  // Where the bar is drawn without a visual style, it takes the theme's colours.
+  SendMessageW(fBar, PBM_SETBKCOLOR, 0, static_cast<LPARAM>(ui::CurrentTheme().Button));
+  SendMessageW(fBar, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(ui::CurrentTheme().Accent));
   SetTimer(fHandle, kTickTimer, kProcessTickMs, nullptr);
   return true;
 }
