@@ -3,6 +3,9 @@
 // rate, the progress rules and what follows a compaction.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "defrag/DefragPresenter.h"
 #include "defrag/DefragWorld.h"
 #include "defrag/ProcessPresenter.h"
@@ -180,18 +183,26 @@ TEST(DefragScreen, GreyKeepsBlackAndWhiteAndWeighsGreenMost) {
   EXPECT_EQ(GreyOf(0, 0, 255), 29);
 }
 
+// An analysis window's presenter on the fake machine, its notices handled
+// as the window would, its analysis done.
+std::unique_ptr<TProcessPresenter> Analysed(test::DefragWorld& w, std::function<void(unsigned)> sleep) {
+  auto p = std::make_unique<TProcessPresenter>(55, std::move(sleep));
+  w.messenger->handler = [raw = p.get()](const TRecordedMessage& m) -> std::intptr_t {
+    if (m.window == 55) raw->OnNotice(m.wParam, m.lParam);
+    return 0;
+  };
+  p->OnFirstShow();
+  p->Engine()->WaitForWorker();
+  return p;
+}
+
 TEST(DefragProcess, ProgressRules) {
   test::DefragWorld w;
   w.AddHive(L"\\REGISTRY\\MACHINE\\SAM", L"C:\\Windows\\System32\\config\\SAM", 262144);
   w.AddHive(L"\\REGISTRY\\USER\\S-1-5-21-1", L"C:\\Users\\a\\NTUSER.DAT", 1048576);
-  TProcessPresenter p(55, [](unsigned) {});
   // Notices reach the window's handler on the worker while it waits.
-  w.messenger->handler = [&](const TRecordedMessage& m) -> std::intptr_t {
-    if (m.window == 55) p.OnNotice(m.wParam, m.lParam);
-    return 0;
-  };
-  p.OnFirstShow();
-  p.Engine()->WaitForWorker();
+  auto analysed = Analysed(w, [](unsigned) {});
+  TProcessPresenter& p = *analysed;
   EXPECT_EQ(p.State().progressMax, 120);
   EXPECT_EQ(p.State().progress, 120);
   EXPECT_TRUE(p.State().closeRequested);
@@ -215,13 +226,8 @@ TEST(DefragProcess, AfterCompactionCopiesGoAndThePageHears) {
   w.AddHive(L"\\REGISTRY\\MACHINE\\SAM", L"C:\\Windows\\System32\\config\\SAM", 262144);
   w.AddHive(L"\\REGISTRY\\USER\\S-1-5-21-1", L"C:\\Users\\a\\NTUSER.DAT", 1048576);
   int slept = 0;
-  TProcessPresenter p(55, [&](unsigned ms) { slept += int(ms); });
-  w.messenger->handler = [&](const TRecordedMessage& m) -> std::intptr_t {
-    if (m.window == 55) p.OnNotice(m.wParam, m.lParam);
-    return 0;
-  };
-  p.OnFirstShow();
-  p.Engine()->WaitForWorker();
+  auto analysed = Analysed(w, [&](unsigned ms) { slept += int(ms); });
+  TProcessPresenter& p = *analysed;
   // One copy is refused by the check (the live hive changed) and is deleted;
   // the other is held by its scheduled swap and stays.
   RegHandle k = 0;
@@ -246,13 +252,8 @@ TEST(DefragProcess, CompactionThatReplacesNothingIsNotReportedAsDone) {
   test::DefragWorld w;
   w.AddHive(L"\\REGISTRY\\USER\\S-1-5-21-1", L"C:\\Users\\a\\NTUSER.DAT", 1048576,
             L"[HKEY_USERS\\S-1-5-21-1\\Software]\n\"Kept\"=\"yes\"\n");
-  TProcessPresenter p(55, [](unsigned) {});
-  w.messenger->handler = [&](const TRecordedMessage& m) -> std::intptr_t {
-    if (m.window == 55) p.OnNotice(m.wParam, m.lParam);
-    return 0;
-  };
-  p.OnFirstShow();
-  p.Engine()->WaitForWorker();
+  auto analysed = Analysed(w, [](unsigned) {});
+  TProcessPresenter& p = *analysed;
   RegHandle k = 0;
   w.reg->OpenKey(HKEY_USERS_, L"S-1-5-21-1\\Software", regaccess::AllAccess, k);
   const Bytes changed = ToUtf16Le(L"no", true);

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
+#include "backup/RestorePointPort.h"
+#include "backup/SysRestore.h"
+#include "backup/win32/Win32RestorePoints.h"
 #include "defrag/HivesHelper.h"
 #include "registry/RegistryPort.h"
 #include "shell/Codec.h"
@@ -30,6 +33,7 @@
 #include "ui/ProgramInfo.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/MessageDlg.h"
+#include "ui/uErrorHint.h"
 #include "ui/uMain.h"
 #include "ui/uProcess.h"
 #include "ui/uRegDefragger.h"
@@ -79,14 +83,9 @@ class DefragPage : public testing::Test {
     hwtest::UseRealWindows();
     sys = std::make_shared<NoRebootSystem>();
     hw::SetSystem(sys);
-    hw::TConfig probe(hw::ui::ProgramEnvironment());
-    configFile = probe.ConfigFile;
-    hw::FileSystem().DeleteFile(configFile);
-    hw::Languages().Reset();
-    hw::TMemIniFile ini;
-    ini.WriteInteger(L"General", L"CheckNewVer", 3);
-    ini.WriteBool(L"General", L"autoCreateRestore", false);
-    ASSERT_TRUE(ini.SaveToFile(configFile));
+    configFile = hwtest::WriteFreshConfig(
+        [](hw::TMemIniFile& ini) { ini.WriteBool(L"General", L"autoCreateRestore", false); });
+    ASSERT_FALSE(configFile.empty());
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     folder = std::wstring(temp) + L"hwdefragpage-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
@@ -283,6 +282,38 @@ TEST_F(DefragPage, RefusedCopiesReplaceNothingAndNeedNoRestart) {
   EXPECT_EQ(GetFileAttributesW((folder + L"HiveC.rhk").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(hw::Config().DefragInfo.LastTime, 0);
   EXPECT_EQ(WindowText(Control(L"lblstat")).rfind(L"The optimization rate is: ", 0), 0u);
+}
+
+// A failed restore point stops the compaction before anything is touched.
+TEST_F(DefragPage, FailedRestorePointStopsTheCompaction) {
+  if (!hw::IsSysRestoreSupported()) GTEST_SKIP() << "System Restore is not offered here";
+  auto points = std::make_shared<hw::FakeRestorePoints>();
+  points->createResult = 1;
+  hw::SetRestorePoints(points);
+  configFile = hwtest::WriteFreshConfig(
+      [](hw::TMemIniFile& ini) { ini.WriteBool(L"General", L"autoCreateRestore", true); });
+  PlantHive(L"HiveD", 64 * 1024);
+  OpenPage();
+  SendMessageW(Control(L"btnanalysis"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(Visible(L"btndefrag"));
+
+  std::wstring hint;
+  hwtest::WhenWindowAppears(hw::ui::kMessageDlgClass, [&](HWND box) {
+    hwtest::WhenWindowAppears(hw::kErrorHintWindowClass, [&](HWND errorHint) {
+      hint = AllText(errorHint);
+      PostMessageW(errorHint, WM_CLOSE, 0, 0);
+    });
+    SendMessageW(hw::ui::FindControl(box, L"btnyes"), BM_CLICK, 0, 0);
+  });
+  SendMessageW(Control(L"btndefrag"), BM_CLICK, 0, 0);
+  Pump(300);
+  hw::SetRestorePoints(std::make_shared<hw::Win32RestorePoints>());
+
+  EXPECT_NE(hint.find(L"Failure to create restore point."), std::wstring::npos) << hw::Narrow(hint);
+  // The compaction never ran: its copy is still there and nothing was refused or replaced.
+  EXPECT_NE(GetFileAttributesW((folder + L"HiveD.rhk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(page->AnalysisWindow()->Presenter().Engine()->LastError(), L"");
+  EXPECT_EQ(sys->reboots, 0);
 }
 
 }  // namespace
