@@ -98,10 +98,8 @@ void TFrmRegDefragger::Retranslate() {
   Render();
 }
 
-void TFrmRegDefragger::Restyle() {
-  ui::ApplyTheme(MainWindow());
-  Render();
-}
+// The main window applies the theme to every control after this.
+void TFrmRegDefragger::Restyle() { Render(); }
 
 void TFrmRegDefragger::Render() {
   const TDefragPageState& s = fPresenter.State();
