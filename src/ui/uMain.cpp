@@ -18,6 +18,7 @@
 #include "ui/kit/Modal.h"
 #include "ui/kit/Theme.h"
 #include "ui/uAbout.h"
+#include "ui/uFrmRegClean.h"
 #include "ui/uNewsletter.h"
 #include "ui/uPageFrame.h"
 
@@ -149,7 +150,14 @@ void TFrmHWD::ShowPage(int page) {
     if (p) ShowWindow(p->Handle(), SW_HIDE);
   auto& frame = fPages[page - 1];
   if (!frame) {
-    frame = std::make_unique<TPageFrame>();
+    if (page == 1) {
+      auto cleaner = std::make_unique<TFrmRegClean>(*fConfig);
+      cleaner->OnBusyChanged = [this](bool busy) { fPresenter->SetBusy(busy); };
+      fCleaner = cleaner.get();
+      frame = std::move(cleaner);
+    } else {
+      frame = std::make_unique<TPageFrame>();
+    }
     frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
                   kPageInfos[page - 1]);
     frame->SetFonts(fFonts);
@@ -238,7 +246,9 @@ void TFrmHWD::Perform(const TMainAction& a) {
     case TMainActionKind::CheckForUpdate:
     case TMainActionKind::FetchNews:
     case TMainActionKind::SendInstallReport:
+      break;
     case TMainActionKind::ReloadCleanerPage:
+      if (fCleaner) fCleaner->ReLoad();
       break;
   }
 }
@@ -342,6 +352,7 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       Perform(fPresenter->OnClose());
+      if (fCleaner) fCleaner->SaveAllChanges();
       DestroyWindow(fHandle);
       return 0;
     case WM_DESTROY:

@@ -16,10 +16,12 @@ class TPageFrame : public ui::TPanel {
  public:
   // `windowName` and `infoName` find the explanation's text in the language
   // file (window + "." + name + ".caption").
-  bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName, const TText& info);
-  void Retranslate();
-  void Restyle();
-  void SetFonts(const ui::TFonts& fonts);
+  // Pages that have arrived replace these four.
+  virtual bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName,
+                      const TText& info);
+  virtual void Retranslate();
+  virtual void Restyle();
+  virtual void SetFonts(const ui::TFonts& fonts);
 
  protected:
   void LayoutControls() override;

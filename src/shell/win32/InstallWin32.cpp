@@ -12,6 +12,7 @@
 #include "schedule/win32/Win32TaskScheduler.h"
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
+#include "shell/win32/Win32Messenger.h"
 #include "shell/win32/Win32System.h"
 #include "tuneup/win32/Win32Tuneup.h"
 
@@ -21,6 +22,7 @@ void InstallWin32Adapters() {
   SetRegistry(std::make_shared<Win32Registry>());
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
+  SetMessenger(std::make_shared<Win32Messenger>());
   SetLiveKeys(std::make_shared<Win32LiveKeys>());
   SetShellItems(std::make_shared<Win32ShellItems>());
   SetTaskScheduler(std::make_shared<Win32TaskScheduler>());
