@@ -9,6 +9,7 @@
 #include "registry/RegPaths.h"
 #include "scanner/CheckTypeManager.h"
 #include "scanner/ConfigBinding.h"
+#include "scanner/ReasonText.h"
 #include "scanner/ScannerFacade.h"
 #include "shell/Language.h"
 #include "shell/Text.h"
@@ -63,39 +64,7 @@ TTreeChange Change(TTreeChange::Kind what, std::uint64_t id = 0) {
 
 std::wstring Num(std::int64_t n) { return std::to_wstring(n); }
 
-std::size_t CountOf(std::wstring_view text, std::wstring_view part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::wstring_view::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-// Fills "%s" placeholders in order; the caller has matched their number.
-std::wstring FillPlaceholders(std::wstring_view text, const std::vector<std::wstring>& parts) {
-  std::wstring out;
-  std::size_t pos = 0, next = 0;
-  for (std::size_t hit; (hit = text.find(L"%s", pos)) != std::wstring_view::npos; pos = hit + 2) {
-    out.append(text.substr(pos, hit - pos));
-    if (next < parts.size()) out += parts[next++];
-  }
-  out.append(text.substr(pos));
-  return out;
-}
-
 }  // namespace
-
-std::wstring ReasonText(const TResultData& entry) {
-  std::wstring text = Translate(L"ErrorMessage", entry.StranSection, entry.ErrorMsg) + L" ";
-  if (entry.StranPars.empty()) return text;
-  const std::size_t holes = CountOf(text, L"%s");
-  if (holes == 0) return text + entry.StranPars;
-  // Parts are split strictly: blanks stay part of them.
-  std::vector<std::wstring> parts = Split(entry.StranPars, L',');
-  if (parts.size() < holes) return text + entry.StranPars;
-  std::wstring surplus;
-  for (std::size_t i = holes; i < parts.size(); ++i) surplus += (i > holes ? L" " : L"") + parts[i];
-  parts.resize(holes);
-  return FillPlaceholders(text, parts) + surplus;
-}
 
 std::wstring EntryCaption(const TResultData& entry) {
   std::wstring s = RootKeyName(entry.RegData.root) + L"\\" + entry.RegData.key + L"\\" + entry.RegData.value;

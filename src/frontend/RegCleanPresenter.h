@@ -18,6 +18,7 @@
 #include "cleaner/CleanTypes.h"
 #include "frontend/SmallWindows.h"
 #include "frontend/SystemMenu.h"
+#include "scanner/ReasonText.h"
 #include "scanner/ScanTypes.h"
 #include "shell/Config.h"
 #include "shell/DateTime.h"
@@ -39,9 +40,6 @@ struct TScanCount {
   std::int64_t TotalItems = 0, SafeItems = 0, UnSafeItems = 0;
 };
 
-// The reason line of an entry: the "ErrorMessage" text of its reason id
-// with its comma-separated parameters filled in.
-std::wstring ReasonText(const TResultData& entry);
 // The entry's row: root, key and value joined by "\", then "|" and the user.
 std::wstring EntryCaption(const TResultData& entry);
 // What "Ignore this entry" adds to the exclusions: the key path, plus the

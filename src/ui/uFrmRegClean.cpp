@@ -9,6 +9,7 @@
 
 #include "registry/RegEditorPort.h"
 #include "scanner/CheckTypeManager.h"
+#include "scanner/ConfigBinding.h"
 #include "scanner/ScanTypes.h"
 #include "cleaner/CleanTypes.h"
 #include "shell/Language.h"
@@ -47,8 +48,11 @@ std::wstring UserDateTime(TDateTime t) {
   return std::wstring(date) + L" " + time;
 }
 
+// By the control's own style: IsWindowVisible also asks the parents, which
+// are hidden while the page is made.
 void Show(HWND w, bool visible) {
-  if (!!IsWindowVisible(w) != visible) ShowWindow(w, visible ? SW_SHOWNA : SW_HIDE);
+  const bool now = (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (now != visible) ShowWindow(w, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 void SetText(HWND w, const std::wstring& text) {
@@ -87,6 +91,8 @@ TFrmRegClean::~TFrmRegClean() {
 
 bool TFrmRegClean::Create(HWND parent, const wchar_t*, const TText&, const wchar_t*, const TText&) {
   if (!TPanel::Create(parent, kWindowName)) return false;
+  // Category captions and reasons in the user's language, as the page's own texts.
+  UseLanguageFilesForScanTexts();
   fPresenter = std::make_unique<TRegCleanPresenter>(fConfig, CheckTypes(), true, UserDateTime);
   fPresenter->OnBusyChanged = [this](bool busy) {
     if (OnBusyChanged) OnBusyChanged(busy);
@@ -188,7 +194,7 @@ void TFrmRegClean::MakeImages() {
 void TFrmRegClean::SetFonts(const ui::TFonts& fonts) {
   fFonts = &fonts;
   fonts.ApplyTo(fHandle);
-  SendMessageW(fHeadline, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Title()), TRUE);
+  SendMessageW(fHeadline, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Bold()), TRUE);
   SendMessageW(fBtnScan, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Title()), TRUE);
   if (fReasonFont) DeleteObject(fReasonFont);
   LOGFONTW lf{};
@@ -207,14 +213,15 @@ void TFrmRegClean::LayoutControls() {
   const int pic = Scale(72);
   const int right = w - m - side - Scale(16);   // the results' right edge
   MoveWindow(fPicture, m, Scale(12), pic, pic, TRUE);
-  const int textLeft = m + pic + Scale(16), textW = std::max(Scale(100), right - textLeft - Scale(180));
-  MoveWindow(fHeadline, textLeft, Scale(14), textW, Scale(30), TRUE);
-  MoveWindow(fInfo, textLeft, Scale(46), textW, Scale(34), TRUE);
-  MoveWindow(fProgress, textLeft, Scale(30), textW, Scale(12), TRUE);
-  const int btnW = Scale(164), btnX = right - btnW;
-  MoveWindow(fBtnScan, btnX, Scale(18), btnW, Scale(40), TRUE);
-  MoveWindow(fBtnCancel, btnX, Scale(18), btnW, Scale(40), TRUE);
-  MoveWindow(fBtnRescan, btnX, Scale(62), btnW, Scale(22), TRUE);
+  const int textLeft = m + pic + Scale(16), textW = std::max(Scale(100), right - textLeft);
+  MoveWindow(fHeadline, textLeft, Scale(16), textW, Scale(26), TRUE);
+  MoveWindow(fInfo, textLeft, Scale(46), textW, Scale(36), TRUE);
+  MoveWindow(fProgress, textLeft, Scale(24), textW, Scale(12), TRUE);
+  // The main button heads the right-hand column, above the schedule panel.
+  const int btnX = w - m - side;
+  MoveWindow(fBtnScan, btnX, Scale(18), side, Scale(40), TRUE);
+  MoveWindow(fBtnCancel, btnX, Scale(18), side, Scale(40), TRUE);
+  MoveWindow(fBtnRescan, btnX, Scale(62), side, Scale(22), TRUE);
   const int treeTop = Scale(96), bottomRow = h - m - Scale(32);
   MoveWindow(fTree.Handle(), m, treeTop, right - m, bottomRow - gap - treeTop, TRUE);
   const auto cells = ui::Row({m, bottomRow, right, bottomRow + Scale(32)}, {Scale(110), Scale(110), Scale(110), 0}, gap);
@@ -534,7 +541,8 @@ LRESULT TFrmRegClean::OnNotify(NMHDR& n) {
     case NM_RCLICK: {
       POINT at;
       GetCursorPos(&at);
-      TVHITTESTINFO hit{at};
+      TVHITTESTINFO hit{};
+      hit.pt = at;
       ScreenToClient(t, &hit.pt);
       if (TreeView_HitTest(t, &hit)) TreeView_SelectItem(t, hit.hItem);
       OpenContextMenu(at);
@@ -553,6 +561,12 @@ LRESULT TFrmRegClean::CustomDraw(NMTVCUSTOMDRAW& cd) {
     case CDDS_ITEMPREPAINT: {
       auto item = reinterpret_cast<HTREEITEM>(cd.nmcd.dwItemSpec);
       HTREEITEM parent = TreeView_GetParent(t, item);
+      // The selected row in the theme's colours (the system's are light).
+      const ui::TTheme& theme = ui::CurrentTheme();
+      if (cd.nmcd.uItemState & CDIS_SELECTED) {
+        cd.clrText = theme.Text;
+        cd.clrTextBk = theme.ButtonHot;
+      }
       if (parent && TreeView_GetParent(t, parent)) {
         // The reason line: bold, green for a safe entry, orange for the others.
         const TResultData* e = fPresenter->Find(static_cast<std::uint64_t>(cd.nmcd.lItemlParam));
@@ -560,7 +574,7 @@ LRESULT TFrmRegClean::CustomDraw(NMTVCUSTOMDRAW& cd) {
         if (fReasonFont) SelectObject(cd.nmcd.hdc, fReasonFont);
         return CDRF_NEWFONT;
       }
-      return parent ? CDRF_DODEFAULT : CDRF_NOTIFYPOSTPAINT;
+      return parent ? CDRF_NEWFONT : CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
     }
     case CDDS_ITEMPOSTPAINT: {
       // Behind a category: its count, its summary when selected, the spinner or the safe mark.
@@ -737,6 +751,15 @@ LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+      // The time picker writes in the system's text colour: a light field in either theme.
+      if (reinterpret_cast<HWND>(lParam) == fTime || GetParent(reinterpret_cast<HWND>(lParam)) == fTime) {
+        SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_DESTROY:

@@ -5,6 +5,7 @@
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
 #include "registry/UserList.h"
+#include "scanner/ConfigBinding.h"
 #include "shell/FileSystemPort.h"
 #include "shell/Language.h"
 #include "shell/Localize.h"
@@ -60,6 +61,9 @@ bool TFrmHWD::Create(HINSTANCE, int showCommand, std::vector<std::wstring> args)
   // Creation: the configuration, the language list, the first-run flag, the
   // language, the theme; then the controls, translated, on page 1.
   fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment());
+  // The categories to scan are kept in the configuration's "Type" section.
+  static TCheckTypeFlags categories(CheckTypes());
+  fConfig->SetCategories(&categories);
   const bool firstRun = !FileSystem().Exists(fConfig->ConfigFile);
   fConfig->loadconfig();
   SetConfig(fConfig);

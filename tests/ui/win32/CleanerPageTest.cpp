@@ -80,10 +80,11 @@ class CleanerPage : public testing::Test {
     hw::Languages().Reset();
     hw::TMemIniFile ini;
     ini.WriteInteger(L"General", L"CheckNewVer", 3);
-    ASSERT_TRUE(ini.SaveToFile(configFile));
     // Only the start-up category: the planted entries live there.
-    hw::TCheckTypeManager& table = hw::CheckTypes();
-    for (int i = 0; i < table.GetCount(); ++i) table.GetEntry(i).Checked = i == hw::_Startup;
+    const hw::TCheckTypeManager& table = hw::CheckTypes();
+    for (int i = 0; i < table.GetCount(); ++i)
+      ini.WriteBool(L"Type", table.GetEntry(i).Section, i == hw::_Startup);
+    ASSERT_TRUE(ini.SaveToFile(configFile));
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     SetRunValue(L"HwTestGone", L"C:\\hw-test-missing\\gone.exe /quiet");
