@@ -1,7 +1,6 @@
 #include "ui/uFrmRegClean.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "shell/Language.h"
 #include "shell/Processes.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/FileDialogs.h"
 #include "ui/kit/Layout.h"
 #include "ui/kit/Localize.h"
 #include "ui/kit/MessageDlg.h"
@@ -485,8 +485,10 @@ void TFrmRegClean::OnCommand(int id, int code) {
         const bool on = ui::GetSwitch(fSwitch);
         wchar_t path[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, path, MAX_PATH);
+        // Titled "Information" on the older task service, "Error" on the newer.
         if (!fSchedule->Switch(on, path))
-          ui::ShowMessageDlg(ui::mtError, Translate(kTextCannotCreateTask), ui::mbOK, GetAncestor(fHandle, GA_ROOT));
+          ui::ShowMessageDlg(UsesTaskService() ? ui::mtError : ui::mtInformation, Translate(kTextCannotCreateTask),
+                             ui::mbOK, GetAncestor(fHandle, GA_ROOT));
         RenderSchedule();
       }
       return;
@@ -587,6 +589,8 @@ LRESULT TFrmRegClean::CustomDraw(NMTVCUSTOMDRAW& cd) {
       if (!TreeView_GetItemRect(t, item, &r, TRUE)) return CDRF_DODEFAULT;
       HDC dc = cd.nmcd.hdc;
       SetBkMode(dc, TRANSPARENT);
+      // The tree's own font: after painting, the context may hold another.
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(t, WM_GETFONT, 0, 0)));
       int x = r.right + Scale(2);
       RECT full;
       GetClientRect(t, &full);
@@ -657,16 +661,8 @@ void TFrmRegClean::RunMenuCommand(int index) {
 }
 
 void TFrmRegClean::ExportReport() {
-  wchar_t file[MAX_PATH] = L"";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = GetAncestor(fHandle, GA_ROOT);
-  ofn.lpstrFilter = L"*.txt\0*.txt\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrDefExt = L"txt";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&ofn)) return;
+  const std::wstring file = ui::AskSaveFile(GetAncestor(fHandle, GA_ROOT), L"*.txt\0*.txt\0", L"txt");
+  if (file.empty()) return;
   const TPageRequest r = fPresenter->Export(file);
   HWND owner = GetAncestor(fHandle, GA_ROOT);
   if (r.Ask == TPageAsk::ShowError) {

@@ -1,7 +1,5 @@
 #include "ui/uMain.h"
 
-#include <commdlg.h>
-
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
 #include "registry/UserList.h"
@@ -13,6 +11,7 @@
 #include "shell/Startup.h"
 #include "shell/SystemPort.h"
 #include "ui/ProgramInfo.h"
+#include "ui/kit/FileDialogs.h"
 #include "ui/kit/Layout.h"
 #include "ui/kit/Localize.h"
 #include "ui/kit/MessageDlg.h"
@@ -258,16 +257,8 @@ void TFrmHWD::Perform(const TMainAction& a) {
 }
 
 void TFrmHWD::MakePortable() {
-  wchar_t file[MAX_PATH] = L"HWDPortable.zip";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = fHandle;
-  ofn.lpstrFilter = L"Zip File\0*.zip\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrDefExt = L"zip";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&ofn)) return;
+  const std::wstring file = ui::AskSaveFile(fHandle, L"Zip File\0*.zip\0", L"zip", L"HWDPortable.zip");
+  if (file.empty()) return;
   const TPortableResult r = MakePortableVersion(*fConfig, file, FolderArchiver());
   if (r.Outcome == TPortableOutcome::PackFailed) {
     ui::ShowMessageDlg(ui::mtError, r.Error, ui::mbOK, fHandle);
