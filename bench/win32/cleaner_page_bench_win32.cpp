@@ -22,7 +22,6 @@
 #include "shell/RecordingMessenger.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
-#include "shell/win32/Win32Messenger.h"
 #include "ui/ProgramInfo.h"
 #include "ui/kit/Controls.h"
 #include "ui/uFrmRegClean.h"
@@ -78,7 +77,7 @@ Run ConsoleScan(const TConfig& config) {
     if (TRegScanner* s = Scanner()) s->WaitForWorker();
   }
   Run r{Seconds(start, Clock::now()), results.size(), 0};
-  SetMessenger(std::make_shared<Win32Messenger>());
+  TFrmRegClean::UseKeyCounter();
   return r;
 }
 

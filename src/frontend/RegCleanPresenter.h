@@ -130,6 +130,12 @@ class TRegCleanPresenter {
   void OnCancel();
   void OnScanNotice(std::uintptr_t what, std::intptr_t lParam);
   void OnCleanNotice(std::uintptr_t what, std::intptr_t lParam, TDateTime now);
+  // The window counts key notices without a message per key: the keys of
+  // the current category so far and the last key it saw.
+  void OnKeysExamined(std::int64_t inCategory, std::wstring curKey) {
+    fCurProcess = inCategory;
+    FCurKey = std::move(curKey);
+  }
   // tmr1 (spinner and key text), tmrprocess, tmrcls.
   void OnSpinTimer();
   void OnProgressTimer();

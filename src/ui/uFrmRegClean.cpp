@@ -3,12 +3,17 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "registry/RegEditorPort.h"
 #include "scanner/CheckTypeManager.h"
 #include "scanner/ConfigBinding.h"
+#include "scanner/ScannerFacade.h"
+#include "shell/win32/Win32Messenger.h"
 #include "scanner/ScanTypes.h"
 #include "cleaner/CleanTypes.h"
 #include "shell/Language.h"
@@ -80,9 +85,56 @@ void DrawMark(HDC dc, int size, COLORREF back, const wchar_t* glyph, HFONT font,
   SelectObject(dc, oldFont);
 }
 
+// The scanner reports every key it examines with a synchronous message; one
+// cross-thread message per key made a scan through the window many times
+// slower than the same scan in the console. Those notices are counted here,
+// on the worker's thread, and the page's progress timer reads the count and
+// the last key; every other message goes to its window as before.
+class TKeyNoticeCounter : public MessengerPort {
+ public:
+  std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override {
+    if (message == notice::kScanner && wParam == notice::kKeyExamined) {
+      if (lParam == 1) fCount.fetch_add(1, std::memory_order_relaxed);
+      const auto now = std::chrono::steady_clock::now();
+      if (now - fLastCopy >= std::chrono::milliseconds(50)) {
+        fLastCopy = now;
+        std::wstring key = GetScanCurKey();   // the worker's own thread: no race with its writes
+        std::lock_guard lock(fLock);
+        fKey.swap(key);
+      }
+      return 0;
+    }
+    if (message == notice::kScanner && wParam == notice::kCategoryStarted) fCount.store(0);
+    return fWindows.Send(window, message, wParam, lParam);
+  }
+  bool Post(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    return fWindows.Post(window, message, wParam, lParam);
+  }
+  std::int64_t Count() const { return fCount.load(std::memory_order_relaxed); }
+  std::wstring Key() const {
+    std::lock_guard lock(fLock);
+    return fKey;
+  }
+
+ private:
+  Win32Messenger fWindows;
+  std::atomic<std::int64_t> fCount{0};
+  std::chrono::steady_clock::time_point fLastCopy{};   // worker thread only
+  mutable std::mutex fLock;
+  std::wstring fKey;
+};
+
+std::shared_ptr<TKeyNoticeCounter> KeyCounter() {
+  static const auto counter = std::make_shared<TKeyNoticeCounter>();
+  return counter;
+}
+
 }  // namespace
 
 TFrmRegClean::TFrmRegClean(TConfig& config) : fConfig(config) {}
+
+void TFrmRegClean::UseKeyCounter() { SetMessenger(KeyCounter()); }
 
 TFrmRegClean::~TFrmRegClean() {
   if (fImages) ImageList_Destroy(fImages);
@@ -93,6 +145,7 @@ bool TFrmRegClean::Create(HWND parent, const wchar_t*, const TText&, const wchar
   if (!TPanel::Create(parent, kWindowName)) return false;
   // Category captions and reasons in the user's language, as the page's own texts.
   UseLanguageFilesForScanTexts();
+  UseKeyCounter();
   fPresenter = std::make_unique<TRegCleanPresenter>(fConfig, CheckTypes(), true, UserDateTime);
   fPresenter->OnBusyChanged = [this](bool busy) {
     if (OnBusyChanged) OnBusyChanged(busy);
@@ -735,6 +788,7 @@ LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             TreeView_GetItemRect(fTree.Handle(), fNodeItems[static_cast<std::size_t>(node)], &r, FALSE))
           InvalidateRect(fTree.Handle(), &r, FALSE);
       } else if (wParam == kProgressTimer) {
+        fPresenter->OnKeysExamined(KeyCounter()->Count(), KeyCounter()->Key());
         fPresenter->OnProgressTimer();
         SendMessageW(fProgress, PBM_SETRANGE32, 0,
                      static_cast<LPARAM>(std::max<std::int64_t>(1, fPresenter->State().ProgressMax)));

@@ -37,6 +37,9 @@ class TFrmRegClean : public TPageFrame {
   void Retranslate() override;   // LangChange
   void Restyle() override;       // SetStyle
   void SetFonts(const ui::TFonts& fonts) override;
+  // Installs the process messenger that counts the scanner's per-key
+  // notices instead of sending each to the page (done by Create).
+  static void UseKeyCounter();
   // The categories changed in the settings.
   void ReLoad();
   // At close: the results go.
