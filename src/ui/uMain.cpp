@@ -20,7 +20,9 @@
 #include "ui/uAbout.h"
 #include "ui/uFrmRegClean.h"
 #include "ui/uNewsletter.h"
+#include "ui/uOptimizer.h"
 #include "ui/uPageFrame.h"
+#include "ui/uRegDefragger.h"
 
 namespace hw {
 namespace {
@@ -153,16 +155,22 @@ void TFrmHWD::ShowPage(int page) {
     if (p) ShowWindow(p->Handle(), SW_HIDE);
   auto& frame = fPages[page - 1];
   if (!frame) {
-    if (page == 1) {
-      auto cleaner = std::make_unique<TFrmRegClean>(*fConfig);
-      cleaner->OnBusyChanged = [this](bool busy) { fPresenter->SetBusy(busy); };
-      fCleaner = cleaner.get();
-      frame = std::move(cleaner);
+    if (page == 3) {
+      auto defrag = std::make_unique<TFrmRegDefragger>();
+      defrag->Create(fCentre.Handle());
+      frame = std::move(defrag);
     } else {
-      frame = std::make_unique<TPageFrame>();
+      if (page == 1) {
+        auto cleaner = std::make_unique<TFrmRegClean>(*fConfig);
+        cleaner->OnBusyChanged = [this](bool busy) { fPresenter->SetBusy(busy); };
+        fCleaner = cleaner.get();
+        frame = std::move(cleaner);
+      } else {
+        frame = std::make_unique<TFrmOptimizer>();
+      }
+      frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
+                    kPageInfos[page - 1]);
     }
-    frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
-                  kPageInfos[page - 1]);
     frame->SetFonts(fFonts);
     ui::ApplyTheme(fHandle);
   }

@@ -30,6 +30,8 @@ void InstallWin32Adapters() {
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
+  // Workers' notices reach the windows only through this one.
+  SetMessenger(std::make_shared<Win32Messenger>());
   SetSystemMessageSource(Win32SystemMessage);
   InstallWin32Tuneup();
   SetDebugSink([system](std::wstring_view text) { system->DebugOutput(std::wstring(text) + L"\r\n"); });
