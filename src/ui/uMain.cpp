@@ -1,10 +1,9 @@
 #include "ui/uMain.h"
 
-#include <commdlg.h>
-
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
 #include "registry/UserList.h"
+#include "scanner/ConfigBinding.h"
 #include "shell/FileSystemPort.h"
 #include "shell/Language.h"
 #include "shell/Localize.h"
@@ -12,12 +11,14 @@
 #include "shell/Startup.h"
 #include "shell/SystemPort.h"
 #include "ui/ProgramInfo.h"
+#include "ui/kit/FileDialogs.h"
 #include "ui/kit/Layout.h"
 #include "ui/kit/Localize.h"
 #include "ui/kit/MessageDlg.h"
 #include "ui/kit/Modal.h"
 #include "ui/kit/Theme.h"
 #include "ui/uAbout.h"
+#include "ui/uFrmRegClean.h"
 #include "ui/uNewsletter.h"
 #include "ui/uOptimizer.h"
 #include "ui/uPageFrame.h"
@@ -61,6 +62,9 @@ bool TFrmHWD::Create(HINSTANCE, int showCommand, std::vector<std::wstring> args)
   // Creation: the configuration, the language list, the first-run flag, the
   // language, the theme; then the controls, translated, on page 1.
   fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment());
+  // The categories to scan are kept in the configuration's "Type" section.
+  static TCheckTypeFlags categories(CheckTypes());
+  fConfig->SetCategories(&categories);
   const bool firstRun = !FileSystem().Exists(fConfig->ConfigFile);
   fConfig->loadconfig();
   SetConfig(fConfig);
@@ -156,7 +160,14 @@ void TFrmHWD::ShowPage(int page) {
       defrag->Create(fCentre.Handle());
       frame = std::move(defrag);
     } else {
-      frame = page == 2 ? std::make_unique<TFrmOptimizer>() : std::make_unique<TPageFrame>();
+      if (page == 1) {
+        auto cleaner = std::make_unique<TFrmRegClean>(*fConfig);
+        cleaner->OnBusyChanged = [this](bool busy) { fPresenter->SetBusy(busy); };
+        fCleaner = cleaner.get();
+        frame = std::move(cleaner);
+      } else {
+        frame = std::make_unique<TFrmOptimizer>();
+      }
       frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
                     kPageInfos[page - 1]);
     }
@@ -246,22 +257,16 @@ void TFrmHWD::Perform(const TMainAction& a) {
     case TMainActionKind::CheckForUpdate:
     case TMainActionKind::FetchNews:
     case TMainActionKind::SendInstallReport:
+      break;
     case TMainActionKind::ReloadCleanerPage:
+      if (fCleaner) fCleaner->ReLoad();
       break;
   }
 }
 
 void TFrmHWD::MakePortable() {
-  wchar_t file[MAX_PATH] = L"HWDPortable.zip";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = fHandle;
-  ofn.lpstrFilter = L"Zip File\0*.zip\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrDefExt = L"zip";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&ofn)) return;
+  const std::wstring file = ui::AskSaveFile(fHandle, L"Zip File\0*.zip\0", L"zip", L"HWDPortable.zip");
+  if (file.empty()) return;
   const TPortableResult r = MakePortableVersion(*fConfig, file, FolderArchiver());
   if (r.Outcome == TPortableOutcome::PackFailed) {
     ui::ShowMessageDlg(ui::mtError, r.Error, ui::mbOK, fHandle);
@@ -350,6 +355,7 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       Perform(fPresenter->OnClose());
+      if (fCleaner) fCleaner->SaveAllChanges();
       DestroyWindow(fHandle);
       return 0;
     case WM_DESTROY:

@@ -19,6 +19,7 @@
 namespace hw {
 
 class TPageFrame;
+class TFrmRegClean;
 
 class TFrmHWD : public ui::TWindow {
  public:
@@ -40,6 +41,7 @@ class TFrmHWD : public ui::TWindow {
   HWND PageButton(int page) const;   // 1..3
   HWND CentrePanel() const;
   HWND PageWindow(int page) const;   // null until the page was shown
+  TFrmRegClean* CleanerPage() const { return fCleaner; }
   // The menu as it would open now.
   const ui::TPopupMenu& BuildMenu();
   // Runs a menu command as if it had been chosen.
@@ -70,6 +72,7 @@ class TFrmHWD : public ui::TWindow {
   HWND fPageButtons[3] = {};
   HWND fBtnAi = nullptr, fBtnMenu = nullptr, fBtnMsg = nullptr, fLogo = nullptr;
   std::unique_ptr<TPageFrame> fPages[3];
+  TFrmRegClean* fCleaner = nullptr;   // fPages[0] once made
   ui::TPopupMenu fMenu;
   bool fPainted = false;
   bool fShown = false;
