@@ -22,7 +22,6 @@ void InstallWin32Adapters() {
   SetRegistry(std::make_shared<Win32Registry>());
   SetAccounts(std::make_shared<Win32Accounts>());
   SetRegEditor(std::make_shared<Win32RegEditor>());
-  SetMessenger(std::make_shared<Win32Messenger>());
   SetLiveKeys(std::make_shared<Win32LiveKeys>());
   SetShellItems(std::make_shared<Win32ShellItems>());
   SetTaskScheduler(std::make_shared<Win32TaskScheduler>());
