@@ -1,6 +1,7 @@
 // The backup windows driven for real under Wine: the restore centre with
 // a cleaner backup made by hwcli (listed with its date and count, previewed,
-// put back, removed with its record), Wine's restore point on its own page,
+// put back, removed with its record), a full backup restored through its
+// window, Wine's restore point on its own page,
 // the full backup window with its progress and a Cancel that leaves no
 // archive, and the backup choice window's restore point behind the busy hint.
 #include <windows.h>
@@ -21,6 +22,7 @@
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
 #include "shell/Text.h"
+#include "shell/zip/ZipWriter.h"
 #include "ui/ProgramInfo.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/MessageDlg.h"
@@ -200,6 +202,35 @@ TEST_F(BackupWindows, RestoreCentreListsPreviewsRestoresAndRemovesACleanerBackup
   EXPECT_EQ(data, kProbeData);
   centre.reset();
 
+  // A full backup, newer, comes first; restoring it runs the full backup
+  // window, which imports the archive's one entry.
+  {
+    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\HwCentreProbe\\Full]\r\n\"v\"=\"from the archive\"\r\n";
+    hw::zip::TZipWriter zip(dir + L"small.rbk");
+    ASSERT_TRUE(zip.AddBytes(L"FullReg.rbk", text));
+    ASSERT_TRUE(zip.Commit());
+  }
+  centre = std::make_unique<hw::TFrmRestore>();
+  centre->Presenter().path = dir;
+  ASSERT_TRUE(centre->Open(nullptr));
+  h = centre->Handle();
+  lstreg = hw::ui::FindControl(h, L"lstreg");
+  ASSERT_EQ(ListView_GetItemCount(lstreg), 2);
+  EXPECT_EQ(ListText(lstreg, 0, 1), L"Manual bakup");
+  EXPECT_EQ(ListText(lstreg, 0, 2), L"0");
+  EXPECT_EQ(ListText(lstreg, 1, 1), L"Automatic backup");
+  SelectRow(lstreg, 0);
+  std::wstring brCaption;
+  hwtest::WhenWindowAppears(hw::kFrmBrWindowClass, [&](HWND br) { brCaption = WindowText(br); });
+  SendMessageW(hw::ui::FindControl(h, L"btnrestore"), BM_CLICK, 0, 0);
+  EXPECT_EQ(brCaption, L"Restore the registry");
+  EXPECT_TRUE(centre->Ended());
+  HKEY full;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\HwCentreProbe\\Full", 0, KEY_READ, &full), 0);
+  RegCloseKey(full);
+  hw::FileSystem().DeleteFile(dir + L"small.rbk");
+  centre.reset();
+
   // Remove: the file and its record go.
   centre = std::make_unique<hw::TFrmRestore>();
   centre->Presenter().path = dir;
@@ -225,9 +256,8 @@ TEST_F(BackupWindows, RestoreCentreListsPreviewsRestoresAndRemovesACleanerBackup
 TEST_F(BackupWindows, FullBackupShowsProgressAndCancelLeavesNoArchive) {
   // A whole backup: the status line during the export, the bar at 100 after packing.
   std::wstring during;
-  hwtest::AfterDelay(900, [&] {
-    if (HWND w = FindWindowW(hw::kFrmBrWindowClass, nullptr))
-      during = WindowText(hw::ui::FindControl(w, L"lblstatus"));
+  hwtest::WhenWindowAppears(hw::kFrmBrWindowClass, [&](HWND w) {
+    PumpUntil([&] { return !(during = WindowText(hw::ui::FindControl(w, L"lblstatus"))).empty(); }, 60000);
   });
   {
     hw::TFrm_br br;
@@ -244,9 +274,11 @@ TEST_F(BackupWindows, FullBackupShowsProgressAndCancelLeavesNoArchive) {
 
   // Cancel while the registry editor exports: the window closes at once,
   // and no archive (nor a part of one) is left when the export ends.
-  hwtest::AfterDelay(700, [] {
-    if (HWND w = FindWindowW(hw::kFrmBrWindowClass, nullptr))
-      SendMessageW(hw::ui::FindControl(w, L"btnCancel"), BM_CLICK, 0, 0);
+  bool clicked = false;
+  hwtest::WhenWindowAppears(hw::kFrmBrWindowClass, [&](HWND w) {
+    HWND status = hw::ui::FindControl(w, L"lblstatus");
+    clicked = PumpUntil([&] { return WindowText(status) == L"Create backup file.."; }, 60000);
+    SendMessageW(hw::ui::FindControl(w, L"btnCancel"), BM_CLICK, 0, 0);
   });
   {
     hw::TFrm_br br;
@@ -255,9 +287,10 @@ TEST_F(BackupWindows, FullBackupShowsProgressAndCancelLeavesNoArchive) {
     br.Presenter().Bak = true;
     br.Run(nullptr);
   }
+  EXPECT_TRUE(clicked);
   EXPECT_FALSE(hw::BackThreadState().finished);   // the window did not wait for the export
   ASSERT_TRUE(hw::WaitBackThread(300000));
-  EXPECT_TRUE(hw::BackThreadState().result.cancelled);
+  EXPECT_TRUE(hw::BackThreadState().result.cancelled) << hw::Narrow(hw::BackThreadState().result.error);
   hw::ForgetBackThread();
   EXPECT_EQ(Files(L".rbk"), std::vector<std::wstring>{L"window-full.rbk"});
   for (const hw::FileEntry& e : hw::FileSystem().List(dir)) EXPECT_EQ(e.name.find(L"window-cancelled"), std::wstring::npos);
