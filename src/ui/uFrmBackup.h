@@ -37,6 +37,7 @@ class TFrmBackup : public ui::TModalWindow {
   TFrmBackupPresenter fPresenter;
   ui::TFonts fFonts;
   HWND fOwner = nullptr;
+  bool fVisible = true;   // as the presenter last asked
   HWND fBtnSys = nullptr, fBtnReg = nullptr;
 };
 

@@ -153,8 +153,13 @@ void TFrmRestore::Render() {
   ShowWindow(fLstSys, reg ? SW_HIDE : SW_SHOW);
   EnableWindow(fBtnRestore, s.restoreEnabled);
   EnableWindow(fBtnRemove, s.removeEnabled);
-  if (!s.visible && IsWindowVisible(fHandle)) ShowWindow(fHandle, SW_HIDE);
-  if (s.visible && !s.closed && !IsWindowVisible(fHandle)) ShowWindow(fHandle, SW_SHOW);
+  // Only a change of the presenter's wish is carried out: the first show
+  // is the modal loop's (after the owner's mask), not a render's.
+  if (s.visible != fVisible) {
+    fVisible = s.visible;
+    if (!fVisible) ShowWindow(fHandle, SW_HIDE);
+    else if (!s.closed) ShowWindow(fHandle, SW_SHOW);
+  }
   fRendering = false;
 }
 

@@ -64,6 +64,7 @@ class TFrmRestore : public ui::TModalWindow {
   std::unique_ptr<TFrm_br> fFullRestore;   // made once, kept for later restores
   ui::TFonts fFonts;
   HWND fOwner = nullptr;
+  bool fVisible = true;   // as the presenter last asked
   HWND fBtnRegBk = nullptr, fBtnSysBK = nullptr, fLstReg = nullptr, fLstSys = nullptr;
   HWND fBtnRestore = nullptr, fBtnRemove = nullptr;
   bool fRendering = false;
