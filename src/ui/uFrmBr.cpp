@@ -43,6 +43,8 @@ void TFrm_br::Run(HWND owner) {
   ui::ApplyTheme(fHandle);
   if (fPresenter.State().timerRunning) SetTimer(fHandle, kStartTimer, 200, nullptr);
   ShowModal(owner);
+  // A loop ended otherwise (the program quits) leaves no job behind either.
+  if (!fPresenter.State().closed) fPresenter.OnCancel();
   KillTimer(fHandle, kStartTimer);
   ui::SetSpinnerRunning(fAnimation, false);
 }

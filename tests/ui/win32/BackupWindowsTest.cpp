@@ -81,6 +81,9 @@ class BackupWindows : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
+    // A quit left by an earlier window would end the modal loops at once.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     const auto stamp = std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() % 100000000);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -279,7 +282,10 @@ TEST_F(BackupWindows, FullBackupShowsProgressAndCancelLeavesNoArchive) {
   hwtest::WhenWindowAppears(hw::kFrmBrWindowClass, [&](HWND w) {
     HWND status = hw::ui::FindControl(w, L"lblstatus");
     clicked = PumpUntil([&] { return WindowText(status) == L"Create backup file.."; }, 60000);
-    SendMessageW(hw::ui::FindControl(w, L"btnCancel"), BM_CLICK, 0, 0);
+    // The button's own notification: after the earlier windows of this
+    // program, Wine's simulated click (BM_CLICK) did not always reach it.
+    HWND cancel = hw::ui::FindControl(w, L"btnCancel");
+    SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
   });
   {
     hw::TFrm_br br;
