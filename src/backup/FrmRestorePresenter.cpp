@@ -203,6 +203,12 @@ void TFrmRestorePresenter::OnRegFileImported() {
   fState.closed = true;
 }
 
+void TFrmRestorePresenter::OnRegFileImportFailed(const std::wstring& error) {
+  fState.action = TRestoreAction::None;
+  fState.dialog = Dialog(TDialogKind::Error, error);
+  fState.visible = true;
+}
+
 void TFrmRestorePresenter::OnFullRestoreClosed() {
   fState.action = TRestoreAction::None;
   fState.closed = true;

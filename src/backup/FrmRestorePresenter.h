@@ -94,6 +94,8 @@ class TFrmRestorePresenter {
   void OnRestoreClicked();
   void OnDialogAnswer(bool yes);
   void OnRegFileImported();
+  // The import did not put the file's keys back: the centre shows why and stays.
+  void OnRegFileImportFailed(const std::wstring& error);
   void OnFullRestoreClosed();
   void OnSysRestoreResult(std::int32_t code);
   void OnRemoveClicked();

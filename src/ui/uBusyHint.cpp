@@ -1,73 +1,65 @@
 #include "ui/uBusyHint.h"
 
-#include "backup/SysRestore.h"
 #include "ui/kit/Controls.h"
-#include "ui/kit/Fonts.h"
-#include "ui/kit/Modal.h"
 #include "ui/kit/Theme.h"
 
 namespace hw {
-namespace {
 
-class TBusyHint : public ui::TModalWindow {
- public:
-  bool Create(HWND owner, const std::wstring& text) {
-    RegisterWindowClass(kBusyHintWindowClass);
-    if (!CreateWindowFor(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBusyHintWindowClass, L"", WS_POPUP | WS_BORDER, 0, 0,
-                         340, 72, owner))
-      return false;
-    SetClientSize(340, 72);
-    fSpinner = ui::CreateSpinner(fHandle, L"imgbusy");
-    fText = ui::CreateLabel(fHandle, text, L"lblhint", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
-    fFonts.Make(Dpi());
-    fFonts.ApplyTo(fHandle);
-    LayoutControls();
-    ui::ApplyTheme(fHandle);
-    ui::SetSpinnerRunning(fSpinner, true);
-    return true;
-  }
-  int Code() const { return fCode; }
+bool TFrmBusyHint::Create(HWND owner, const std::wstring& text) {
+  RegisterWindowClass(kBusyHintWindowClass);
+  if (!CreateWindowFor(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kBusyHintWindowClass, L"Hivewarden",
+                       WS_POPUP | WS_BORDER, 0, 0, 360, 90, owner))
+    return false;
+  SetClientSize(360, 90);
+  fSpinner = ui::CreateSpinner(fHandle, L"imgbusy");
+  fText = ui::CreateLabel(fHandle, text, L"lblhint", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+  DpiChanged();
+  LayoutControls();
+  ui::SetSpinnerRunning(fSpinner, true);
+  ui::ApplyTheme(fHandle);
+  return true;
+}
 
- protected:
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CLOSE) {
-      // Only the worker ends the wait.
-      if (lParam == kBusyHintCloseCode) {
-        fCode = static_cast<int>(static_cast<INT_PTR>(wParam));
-        EndModal(IDOK);
-      }
-      return 0;
+std::int32_t TFrmBusyHint::ShowUntilClosed(HWND owner) {
+  fCode = -1;
+  ShowModal(owner);
+  ui::SetSpinnerRunning(fSpinner, false);
+  return fCode;
+}
+
+LRESULT TFrmBusyHint::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    // Only the worker's own close ends the hint; the user cannot.
+    if (static_cast<std::intptr_t>(lParam) == kBusyHintCloseCode) {
+      fCode = static_cast<std::int32_t>(static_cast<std::intptr_t>(wParam));
+      EndModal(IDOK);
     }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) return 0;
-    return ui::TModalWindow::HandleMessage(message, wParam, lParam);
+    return 0;
   }
-  void DpiChanged() override {
-    fFonts.Make(Dpi());
-    fFonts.ApplyTo(fHandle);
-  }
-  void LayoutControls() override {
-    if (!fText) return;
-    RECT c;
-    GetClientRect(fHandle, &c);
-    const int m = Scale(16), pic = Scale(40);
-    MoveWindow(fSpinner, m, (c.bottom - pic) / 2, pic, pic, TRUE);
-    MoveWindow(fText, m + pic + Scale(12), 0, c.right - m - pic - Scale(12) - m, c.bottom, TRUE);
-  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) return 0;
+  return ui::TModalWindow::HandleMessage(message, wParam, lParam);
+}
 
- private:
-  ui::TFonts fFonts;
-  HWND fSpinner = nullptr, fText = nullptr;
-  int fCode = -1;
-};
+void TFrmBusyHint::DpiChanged() {
+  fFonts.Make(Dpi());
+  fFonts.ApplyTo(fHandle);
+}
 
-}  // namespace
+void TFrmBusyHint::LayoutControls() {
+  if (!fText) return;
+  RECT c;
+  GetClientRect(fHandle, &c);
+  const int m = Scale(16), pic = Scale(40);
+  MoveWindow(fSpinner, m, (c.bottom - pic) / 2, pic, pic, TRUE);
+  MoveWindow(fText, m + pic + Scale(12), m, c.right - m - pic - Scale(12) - m, c.bottom - 2 * m, TRUE);
+}
 
-int ShowBusyHint(HWND owner, const std::wstring& text, const std::function<void(HWND)>& start) {
-  TBusyHint hint;
+std::int32_t RunRestorePointWorker(HWND owner, TWorkType work, std::int64_t sequence, const std::wstring& text) {
+  TFrmBusyHint hint;
   if (!hint.Create(owner, text)) return -1;
-  start(hint.Handle());
-  hint.ShowModal(owner);
-  return hint.Code();
+  TSystemRestoreWorker(work, sequence, reinterpret_cast<WindowHandle>(hint.Handle()), std::wstring(kRestorePointName))
+      .Start();
+  return hint.ShowUntilClosed(owner);
 }
 
 }  // namespace hw

@@ -1,5 +1,7 @@
 #include "ui/uMain.h"
 
+#include "backup/FullBackup.h"
+#include "backup/SysRestore.h"
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
 #include "registry/UserList.h"
@@ -18,7 +20,10 @@
 #include "ui/kit/Modal.h"
 #include "ui/kit/Theme.h"
 #include "ui/uAbout.h"
+#include "ui/uFrmBackup.h"
+#include "ui/uFrmBr.h"
 #include "ui/uFrmRegClean.h"
+#include "ui/uFrmRestore.h"
 #include "ui/uNewsletter.h"
 #include "ui/uOptimizer.h"
 #include "ui/uPageFrame.h"
@@ -216,8 +221,7 @@ void TFrmHWD::Perform(const TMainAction& a) {
       break;
     case TMainActionKind::AskFirstRunBackup: {
       const bool yes = ui::ShowMessageDlg(a.MsgType, a.Text, ui::mbYesNo, fHandle) == IDYES;
-      // System restore detection comes with the backup windows: until then the full backup.
-      Perform(fPresenter->OnFirstRunAnswer(yes, false));
+      Perform(fPresenter->OnFirstRunAnswer(yes, IsSysRestoreSupported() && SrClientLoaded()));
       break;
     }
     case TMainActionKind::ShowAbout:
@@ -247,11 +251,28 @@ void TFrmHWD::Perform(const TMainAction& a) {
     case TMainActionKind::SelectInExplorer:
       System().ShellOpen(L"explorer", ExplorerSelectArguments(a.Text), L"");
       break;
-    // The backup, restore, settings, feedback and online windows come with
-    // their own parts of the program; until then these commands do nothing.
-    case TMainActionKind::ShowBackupWindow:
-    case TMainActionKind::ShowFullBackup:
-    case TMainActionKind::ShowRestoreCentre:
+    case TMainActionKind::ShowBackupWindow: {
+      TFrmBackup backup;
+      backup.Presenter().AppPath = fConfig->BackupDir;
+      backup.Run(fHandle);
+      break;
+    }
+    case TMainActionKind::ShowFullBackup: {
+      TFrm_br br;
+      br.Presenter().path = fConfig->BackupDir;
+      br.Presenter().FileName = NewFullBackupBaseName();
+      br.Presenter().Bak = true;
+      br.Run(fHandle);
+      break;
+    }
+    case TMainActionKind::ShowRestoreCentre: {
+      TFrmRestore centre;
+      centre.Presenter().path = fConfig->BackupDir;
+      centre.Run(fHandle);
+      break;
+    }
+    // The settings, feedback and online windows come with their own parts
+    // of the program; until then these commands do nothing.
     case TMainActionKind::ShowSettings:
     case TMainActionKind::ShowFeedback:
     case TMainActionKind::CheckForUpdate:

@@ -218,9 +218,7 @@ bool TFrmRegDefragger::CreateRestorePoint() {
   if (!SrClientLoaded()) SetSrClientLoaded(LoadSrClient());
   if (!SrClientLoaded()) return false;
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const int code = ShowBusyHint(main, Translate(kTxtSysCreating), [](HWND hint) {
-    TSystemRestoreWorker(wtCreate, 0, reinterpret_cast<WindowHandle>(hint), std::wstring(kRestorePointName)).Start();
-  });
+  const std::int32_t code = RunRestorePointWorker(main, wtCreate, 0, Translate(kTxtSysCreating));
   SetCursor(old);
   if (code == 0) return true;
   ShowErrorHint(main, Translate(kTxtRestorePointFail) + Translate(kTxtErrorMsg) + L" " + SrStatusText(code),

@@ -130,6 +130,16 @@ TEST_F(BackupWindows, RestoringARegistrationFileShowsWhatItHoldsFirst) {
   EXPECT_TRUE(s.visible);
   EXPECT_EQ(s.action, TRestoreAction::None);
 
+  // An import that did not put the keys back says why and keeps the centre.
+  p.OnRestoreClicked();
+  p.OnDialogAnswer(true);
+  ASSERT_EQ(s.action, TRestoreAction::ImportRegFile);
+  p.OnRegFileImportFailed(L"HKEY_CURRENT_USER\\Software\\Gone was not restored.");
+  EXPECT_EQ(s.dialog, Dialog(TDialogKind::Error, L"HKEY_CURRENT_USER\\Software\\Gone was not restored."));
+  EXPECT_TRUE(s.visible);
+  EXPECT_FALSE(s.closed);
+  EXPECT_EQ(s.action, TRestoreAction::None);
+
   p.OnRestoreClicked();
   p.OnDialogAnswer(true);
   EXPECT_EQ(s.action, TRestoreAction::ImportRegFile);

@@ -29,8 +29,13 @@
 #include "scanner/CheckTypeManager.h"
 #include "ui/uMain.h"
 #include "ui/uNotice.h"
+#include "ui/uBusyHint.h"
+#include "ui/uFrmBackup.h"
+#include "ui/uFrmBr.h"
+#include "ui/uFrmRestore.h"
 #include "ui/uOptimizer.h"
 #include "ui/uProcess.h"
+#include "ui/uRestorePreview.h"
 
 namespace {
 
@@ -285,6 +290,61 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   hw::ShowAboutBox(form.Handle(), {11, 3, 3, 735});
   WhenShown(hw::kErrorHintWindowClass, L"error-hint", PressEsc);
   hw::ShowErrorHint(form.Handle(), L"Failure to create restore point.");
+
+  // The backup windows. The restore centre lists a folder of sample
+  // backups (counts recorded as the cleaner records them) and Wine's point.
+  {
+    const std::wstring backups = gFolder + L"\\backups\\";
+    hw::FileSystem().CreateDirectories(backups);
+    const char reg[] = "Windows Registry Editor Version 5.00\r\n";
+    for (const wchar_t* name : {L"2026-12-01 09-15-00.reg", L"2026-12-08 18-40-12.reg", L"PC01 2026-12-10 8-0-0-0.rbk"})
+      hw::FileSystem().WriteFile(backups + name, hw::Bytes(reg, reg + sizeof reg - 1));
+    hw::Config().MemCfgFile.WriteInteger(L"RestoreData", L"2026-12-01 09-15-00", 37);
+    hw::Config().MemCfgFile.WriteInteger(L"RestoreData", L"2026-12-08 18-40-12", 5);
+    WhenShown(hw::kFrmRestoreWindowClass, L"restore-centre", [](HWND w) {
+      SendMessageW(hw::ui::FindControl(w, L"btnSysBK"), BM_CLICK, 0, 0);
+      Pump(300);
+      Capture(w, L"restore-centre-points");
+      PressEsc(w);
+    });
+    hw::TFrmRestore centre;
+    centre.Presenter().path = backups;
+    centre.Run(form.Handle());
+    for (const hw::FileEntry& e : hw::FileSystem().List(backups)) hw::FileSystem().DeleteFile(backups + e.name);
+    RemoveDirectoryW(backups.c_str());
+  }
+  {
+    hw::TRegFilePreview preview;
+    preview.ok = true;
+    preview.keys = 2;
+    preview.values = 3;
+    preview.lines = {L"HKEY_CURRENT_USER\\Software\\Contoso\\Tool", L"    \"Exe\"=\"C:\\\\Tools\\\\tool.exe\"",
+                     L"HKEY_CLASSES_ROOT\\.contoso", L"    @=\"Contoso.File\"", L"    \"Content Type\"=\"text/plain\""};
+    WhenShown(hw::kRestorePreviewWindowClass, L"restore-preview", PressEsc);
+    hw::AskRestorePreview(form.Handle(), L"This backup puts back 2 keys and 3 values (listed below). Restore them now?",
+                          preview);
+  }
+  WhenShown(hw::kFrmBackupWindowClass, L"backup-choice", PressEsc);
+  {
+    hw::TFrmBackup backup;
+    backup.Run(form.Handle());
+  }
+  WhenShown(hw::kBusyHintWindowClass, L"busy-hint",
+            [](HWND w) { PostMessageW(w, WM_CLOSE, 0, hw::kBusyHintCloseCode); });
+  {
+    hw::TFrmBusyHint hint;
+    if (hint.Create(form.Handle(), L"Creating a system restore point...")) hint.ShowUntilClosed(form.Handle());
+  }
+  // A real backup into the pictures' folder, caught while the registry
+  // editor exports, then cancelled.
+  WhenShown(hw::kFrmBrWindowClass, L"full-backup", PressEsc);
+  {
+    hw::TFrm_br br;
+    br.Presenter().path = gFolder;
+    br.Presenter().FileName = L"screens";
+    br.Presenter().Bak = true;
+    br.Run(form.Handle());
+  }
 
   hw::TFrmNotice notice;
   notice.TotalErrors = 128;

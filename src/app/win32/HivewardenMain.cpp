@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "backup/SysRestore.h"
 #include "shell/Startup.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
@@ -17,6 +18,7 @@ namespace {
 int Run(HINSTANCE instance, int showCommand) {
   hw::InstallWin32Adapters();
   hw::PrepareProgramValues();
+  hw::InitSrClient();   // System Restore's client library, when this Windows has one
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
                                                      ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_DATE_CLASSES};
   InitCommonControlsEx(&controls);
