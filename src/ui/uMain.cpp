@@ -5,6 +5,7 @@
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
 #include "registry/UserList.h"
+#include "scanner/ConfigBinding.h"
 #include "shell/FileSystemPort.h"
 #include "shell/Language.h"
 #include "shell/Localize.h"
@@ -20,6 +21,7 @@
 #include "ui/uAbout.h"
 #include "ui/uNewsletter.h"
 #include "ui/uPageFrame.h"
+#include "ui/uSettings.h"
 
 namespace hw {
 namespace {
@@ -58,7 +60,8 @@ bool TFrmHWD::Create(HINSTANCE, int showCommand, std::vector<std::wstring> args)
   fArgs = std::move(args);
   // Creation: the configuration, the language list, the first-run flag, the
   // language, the theme; then the controls, translated, on page 1.
-  fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment());
+  fCategoryFlags = std::make_unique<TCheckTypeFlags>(CheckTypes());
+  fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment(), fCategoryFlags.get());
   const bool firstRun = !FileSystem().Exists(fConfig->ConfigFile);
   fConfig->loadconfig();
   SetConfig(fConfig);
@@ -228,20 +231,39 @@ void TFrmHWD::Perform(const TMainAction& a) {
     case TMainActionKind::SelectInExplorer:
       System().ShellOpen(L"explorer", ExplorerSelectArguments(a.Text), L"");
       break;
-    // The backup, restore, settings, feedback and online windows come with
+    // The backup, restore, feedback and online windows come with
     // their own parts of the program; until then these commands do nothing.
     case TMainActionKind::ShowBackupWindow:
     case TMainActionKind::ShowFullBackup:
     case TMainActionKind::ShowRestoreCentre:
-    case TMainActionKind::ShowSettings:
     case TMainActionKind::ShowFeedback:
     case TMainActionKind::CheckForUpdate:
     case TMainActionKind::FetchNews:
     case TMainActionKind::SendInstallReport:
+      break;
+    case TMainActionKind::ShowSettings:
+      OpenSettings();
+      break;
     case TMainActionKind::ReloadCleanerPage:
+      ReloadCleanerPage();
       break;
   }
 }
+
+void TFrmHWD::OpenSettings() {
+  const std::wstring languageBefore = fConfig->LanguageFile;
+  TSettingsHooks hooks;
+  hooks.CheckForUpdate = [this] {
+    TMainAction check{TMainActionKind::CheckForUpdate};
+    check.Flag = true;   // asked for by the user: a check finding nothing is reported
+    Perform(check);
+  };
+  bool categoriesChanged = false;
+  const bool ok = ShowSettings(fHandle, *fConfig, hooks, categoriesChanged);
+  Perform(fPresenter->OnSettingsClosed(ok, categoriesChanged, languageBefore));
+}
+
+void TFrmHWD::ReloadCleanerPage() { ++fCleanerReloads; }
 
 void TFrmHWD::MakePortable() {
   wchar_t file[MAX_PATH] = L"HWDPortable.zip";

@@ -24,6 +24,8 @@
 #include "ui/uErrorHint.h"
 #include "ui/uMain.h"
 #include "ui/uNotice.h"
+#include "ui/uSettings.h"
+#include "shell/Exclusions.h"
 
 namespace {
 
@@ -124,6 +126,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ini.WriteInteger(L"General", L"CheckNewVer", 3);
     ini.WriteString(L"General", L"Style", dark ? L"Dark" : L"Light");
     ini.SaveToFile(probe.ConfigFile);
+    hw::WriteExclusionFile(probe.ExclusionFile(), {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Tool*",
+                                                   L"HKEY_CURRENT_USER\\Software\\Classes\\.abc", L"keyword"});
   }
   hw::TFrmHWD form;
   if (!form.Create(instance, SW_SHOWNORMAL, {L"hwscreens"})) return 1;
@@ -158,6 +162,26 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   hw::ShowAboutBox(form.Handle(), {11, 3, 3, 735});
   WhenShown(hw::kErrorHintWindowClass, L"error-hint", PressEsc);
   hw::ShowErrorHint(form.Handle(), L"Failure to create restore point.");
+
+  // The settings window, one picture per page.
+  WhenShown(hw::kSettingsWindowClass, L"settings-general", [](HWND w) {
+    auto* settings = dynamic_cast<hw::TFrmSettings*>(hw::ui::TWindow::FromHandle(w));
+    const wchar_t* names[] = {L"settings-area", L"settings-autorun", L"settings-exclusion", L"settings-users"};
+    for (int page = 2; settings && page <= hw::kSettingsPageCount; ++page) {
+      SendMessageW(settings->PageButton(static_cast<hw::TSettingsPage>(page)), BM_CLICK, 0, 0);
+      Pump(300);
+      Capture(w, names[page - 2]);
+    }
+    PostMessageW(w, WM_CLOSE, 0, 0);
+  });
+  {
+    const auto& menu = form.BuildMenu();
+    for (UINT id = hw::TFrmHWD::kFirstMenuId; const hw::TMenuItem* item = menu.ItemFor(id); ++id)
+      if (item->Command == hw::TMenuCommand::Settings) {
+        form.RunMenuCommand(id);
+        break;
+      }
+  }
 
   hw::TFrmNotice notice;
   notice.TotalErrors = 128;
