@@ -28,6 +28,7 @@
 #include "ui/uOptimizer.h"
 #include "ui/uPageFrame.h"
 #include "ui/uRegDefragger.h"
+#include "ui/uSettings.h"
 
 namespace hw {
 namespace {
@@ -66,10 +67,8 @@ bool TFrmHWD::Create(HINSTANCE, int showCommand, std::vector<std::wstring> args)
   fArgs = std::move(args);
   // Creation: the configuration, the language list, the first-run flag, the
   // language, the theme; then the controls, translated, on page 1.
-  fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment());
-  // The categories to scan are kept in the configuration's "Type" section.
-  static TCheckTypeFlags categories(CheckTypes());
-  fConfig->SetCategories(&categories);
+  fCategoryFlags = std::make_unique<TCheckTypeFlags>(CheckTypes());
+  fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment(), fCategoryFlags.get());
   const bool firstRun = !FileSystem().Exists(fConfig->ConfigFile);
   fConfig->loadconfig();
   SetConfig(fConfig);
@@ -271,18 +270,38 @@ void TFrmHWD::Perform(const TMainAction& a) {
       centre.Run(fHandle);
       break;
     }
-    // The settings, feedback and online windows come with their own parts
-    // of the program; until then these commands do nothing.
-    case TMainActionKind::ShowSettings:
+    // The feedback and online windows come with their own parts of the
+    // program; until then these commands do nothing.
     case TMainActionKind::ShowFeedback:
     case TMainActionKind::CheckForUpdate:
     case TMainActionKind::FetchNews:
     case TMainActionKind::SendInstallReport:
       break;
+    case TMainActionKind::ShowSettings:
+      OpenSettings();
+      break;
     case TMainActionKind::ReloadCleanerPage:
-      if (fCleaner) fCleaner->ReLoad();
+      ReloadCleanerPage();
       break;
   }
+}
+
+void TFrmHWD::OpenSettings() {
+  const std::wstring languageBefore = fConfig->LanguageFile;
+  TSettingsHooks hooks;
+  hooks.CheckForUpdate = [this] {
+    TMainAction check{TMainActionKind::CheckForUpdate};
+    check.Flag = true;   // asked for by the user: a check finding nothing is reported
+    Perform(check);
+  };
+  bool categoriesChanged = false;
+  const bool ok = ShowSettings(fHandle, *fConfig, hooks, categoriesChanged);
+  Perform(fPresenter->OnSettingsClosed(ok, categoriesChanged, languageBefore));
+}
+
+void TFrmHWD::ReloadCleanerPage() {
+  ++fCleanerReloads;
+  if (fCleaner) fCleaner->ReLoad();
 }
 
 void TFrmHWD::MakePortable() {

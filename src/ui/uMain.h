@@ -47,6 +47,10 @@ class TFrmHWD : public ui::TWindow {
   // Runs a menu command as if it had been chosen.
   void RunMenuCommand(UINT id);
   bool Painted() const { return fPainted; }
+  // The settings changed the ticked categories: the cleaner page makes its
+  // category nodes again. Counted for the window tests.
+  void ReloadCleanerPage();
+  int CleanerPageReloads() const { return fCleanerReloads; }
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -63,7 +67,9 @@ class TFrmHWD : public ui::TWindow {
   void Restyle();
   void ComeForward();
   void MakePortable();
+  void OpenSettings();
 
+  std::unique_ptr<TCategoryFlags> fCategoryFlags;   // the category table as the configuration's "Type" flags
   std::shared_ptr<TConfig> fConfig;
   std::unique_ptr<TMainPresenter> fPresenter;
   std::vector<std::wstring> fArgs;
@@ -76,6 +82,7 @@ class TFrmHWD : public ui::TWindow {
   ui::TPopupMenu fMenu;
   bool fPainted = false;
   bool fShown = false;
+  int fCleanerReloads = 0;
 };
 
 }  // namespace hw

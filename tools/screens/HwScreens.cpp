@@ -36,6 +36,8 @@
 #include "ui/uOptimizer.h"
 #include "ui/uProcess.h"
 #include "ui/uRestorePreview.h"
+#include "ui/uSettings.h"
+#include "shell/Exclusions.h"
 
 namespace {
 
@@ -244,6 +246,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ini.WriteFloat(L"Defrag", L"Weight", 12.5);
     ini.WriteBool(L"General", L"autoCreateRestore", false);
     ini.SaveToFile(probe.ConfigFile);
+    hw::WriteExclusionFile(probe.ExclusionFile(), {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Tool*",
+                                                   L"HKEY_CURRENT_USER\\Software\\Classes\\.abc", L"keyword"});
   }
   hw::TFrmHWD form;
   if (!form.Create(instance, SW_SHOWNORMAL, {L"hwscreens"})) return 1;
@@ -344,6 +348,25 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     br.Presenter().FileName = L"screens";
     br.Presenter().Bak = true;
     br.Run(form.Handle());
+  }
+  // The settings window, one picture per page.
+  WhenShown(hw::kSettingsWindowClass, L"settings-general", [](HWND w) {
+    auto* settings = dynamic_cast<hw::TFrmSettings*>(hw::ui::TWindow::FromHandle(w));
+    const wchar_t* names[] = {L"settings-area", L"settings-autorun", L"settings-exclusion", L"settings-users"};
+    for (int page = 2; settings && page <= hw::kSettingsPageCount; ++page) {
+      SendMessageW(settings->PageButton(static_cast<hw::TSettingsPage>(page)), BM_CLICK, 0, 0);
+      Pump(300);
+      Capture(w, names[page - 2]);
+    }
+    PostMessageW(w, WM_CLOSE, 0, 0);
+  });
+  {
+    const auto& menu = form.BuildMenu();
+    for (UINT id = hw::TFrmHWD::kFirstMenuId; const hw::TMenuItem* item = menu.ItemFor(id); ++id)
+      if (item->Command == hw::TMenuCommand::Settings) {
+        form.RunMenuCommand(id);
+        break;
+      }
   }
 
   hw::TFrmNotice notice;
