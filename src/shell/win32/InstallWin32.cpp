@@ -12,6 +12,7 @@
 #include "schedule/win32/Win32TaskScheduler.h"
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
+#include "shell/win32/Win32Messenger.h"
 #include "shell/win32/Win32System.h"
 #include "tuneup/win32/Win32Tuneup.h"
 
@@ -29,6 +30,7 @@ void InstallWin32Adapters() {
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
   SetSystemMessageSource(Win32SystemMessage);
+  SetMessenger(std::make_shared<Win32Messenger>());
   InstallWin32Tuneup();
   SetDebugSink([system](std::wstring_view text) { system->DebugOutput(std::wstring(text) + L"\r\n"); });
   // The file-system port keeps its default, the standard library, which is the real disk here.
