@@ -48,15 +48,20 @@ bool TFrmAutoRun::Create(HINSTANCE, const std::vector<std::wstring>& args) {
   fRun = std::make_unique<TAutoRun>(*fConfig, CheckTypes(), type, reinterpret_cast<WindowHandle>(fHandle));
 
   fTray = std::make_unique<TOrvaTrayIcon>();
-  fMenu = CreatePopupMenu();
-  AppendMenuW(fMenu, MF_STRING, kExitCommand, Translate(kTextAutoExit).c_str());
-  ui::ThemeMenu(fMenu);
+  fMenu = CreateTrayMenu();
   fTray->SetPopupMenu(fMenu);
   fTray->OnCommand = [this](UINT id) {
     if (id == kExitCommand) PostMessageW(fHandle, WM_CLOSE, 0, 0);
   };
   SetTimer(fHandle, kStartTimer, 300, nullptr);
   return true;
+}
+
+HMENU TFrmAutoRun::CreateTrayMenu() {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kExitCommand, Translate(kTextAutoExit).c_str());
+  ui::ThemeMenu(menu);
+  return menu;
 }
 
 void TFrmAutoRun::UpdateTray() {

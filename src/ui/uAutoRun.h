@@ -36,8 +36,10 @@ class TFrmAutoRun : public ui::TWindow {
   void SetNoticeTime(unsigned ms) { fNoticeMs = ms; }
   bool NoticeShown() const { return fNoticeShown; }
 
-  // The tray menu's one command.
+  // The tray menu's one command, and the menu itself (the caller destroys it).
   static constexpr UINT kExitCommand = 100;
+  static HMENU CreateTrayMenu();
+  HMENU TrayMenu() const { return fMenu; }
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -24,6 +24,8 @@
 #include "ui/uErrorHint.h"
 #include "ui/uMain.h"
 #include "ui/uNotice.h"
+#include "ui/uAutoRun.h"
+#include "ui/kit/CheckDropDown.h"
 
 namespace {
 
@@ -102,6 +104,29 @@ void WhenShown(const wchar_t* cls, const wchar_t* name, std::function<void(HWND)
 
 void PressEsc(HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }
 
+// A small themed window holding the check-mark drop-down.
+class ShotHost : public hw::ui::TWindow {
+ public:
+  bool Make(bool) {
+    RegisterWindowClass(L"HwShotHost");
+    if (!CreateWindowFor(WS_EX_CONTROLPARENT, L"HwShotHost", L"Days", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 340,
+                         300, nullptr))
+      return false;
+    drop.Create(fHandle, 7, L"cbdays");
+    MoveWindow(drop.Handle(), Scale(20), Scale(20), Scale(280), Scale(30), TRUE);
+    hw::ui::ApplyTheme(fHandle);
+    Pump(200);
+    return true;
+  }
+  hw::ui::TCheckDropDown drop;
+
+ protected:
+  LRESULT HandleMessage(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_COMMAND && drop.HandleCommand(w, l)) return 0;
+    return TWindow::HandleMessage(m, w, l);
+  }
+};
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -165,6 +190,37 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (notice.Create(nullptr, 1500)) {
     WhenShown(hw::kNoticeWindowClass, L"notice", [](HWND) {});
     notice.Run();
+  }
+  // The unattended mode: the tray icon's menu, and the notice after a clean.
+  {
+    HMENU tray = hw::TFrmAutoRun::CreateTrayMenu();
+    WhenShown(L"#32768", L"autorun-tray-menu", [](HWND) { EndMenu(); });
+    RECT r;
+    GetWindowRect(form.Handle(), &r);
+    TrackPopupMenuEx(tray, TPM_RETURNCMD, r.left + 40, r.top + 60, form.Handle(), nullptr);
+    DestroyMenu(tray);
+  }
+  hw::TFrmNotice cleaned;
+  cleaned.TotalErrors = 37;
+  cleaned.CleanErrors = 35;
+  if (cleaned.Create(nullptr, 1500)) {
+    WhenShown(hw::kNoticeWindowClass, L"autorun-notice", [](HWND) {});
+    cleaned.Run();
+  }
+  // The check-mark drop-down, open.
+  {
+    ShotHost host;
+    if (host.Make(dark)) {
+      host.drop.SetItems({L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"});
+      host.drop.SetChecked(1, true);
+      host.drop.SetChecked(3, true);
+      const HWND window = host.Handle();
+      WhenShown(L"#32768", L"check-dropdown-menu", [window](HWND) {
+        Capture(window, L"check-dropdown-open");
+        EndMenu();
+      });
+      host.drop.Open();
+    }
   }
   SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
   return 0;
