@@ -25,7 +25,6 @@ TFrmAutoRun::TFrmAutoRun() = default;
 TFrmAutoRun::~TFrmAutoRun() {
   if (fTray) fTray->SetVisible(false);
   fTray.reset();
-  if (fMenu) DestroyMenu(fMenu);
   // The cleaner reads the entries until it ends.
   WaitForCleaner();
   if (fConfig) fConfig->SaveConfig();
@@ -48,8 +47,8 @@ bool TFrmAutoRun::Create(HINSTANCE, const std::vector<std::wstring>& args) {
   fRun = std::make_unique<TAutoRun>(*fConfig, CheckTypes(), type, reinterpret_cast<WindowHandle>(fHandle));
 
   fTray = std::make_unique<TOrvaTrayIcon>();
-  fMenu = CreateTrayMenu();
-  fTray->SetPopupMenu(fMenu);
+  BuildTrayMenu(fMenu);
+  fTray->SetPopupMenu(fMenu.Handle());
   fTray->OnCommand = [this](UINT id) {
     if (id == kExitCommand) PostMessageW(fHandle, WM_CLOSE, 0, 0);
   };
@@ -57,11 +56,11 @@ bool TFrmAutoRun::Create(HINSTANCE, const std::vector<std::wstring>& args) {
   return true;
 }
 
-HMENU TFrmAutoRun::CreateTrayMenu() {
-  HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, kExitCommand, Translate(kTextAutoExit).c_str());
-  ui::ThemeMenu(menu);
-  return menu;
+void TFrmAutoRun::BuildTrayMenu(ui::TPopupMenu& menu) {
+  TMenuItem exit;
+  exit.Key = L"Exit";
+  exit.Caption = Translate(kTextAutoExit);
+  menu.Build({exit}, kExitCommand);
 }
 
 void TFrmAutoRun::UpdateTray() {

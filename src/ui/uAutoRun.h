@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "schedule/AutoRun.h"
+#include "ui/kit/Menu.h"
 #include "ui/kit/Window.h"
 #include "ui/uTrayIcon.h"
 
@@ -38,8 +39,8 @@ class TFrmAutoRun : public ui::TWindow {
 
   // The tray menu's one command, and the menu itself (the caller destroys it).
   static constexpr UINT kExitCommand = 100;
-  static HMENU CreateTrayMenu();
-  HMENU TrayMenu() const { return fMenu; }
+  static void BuildTrayMenu(ui::TPopupMenu& menu);
+  HMENU TrayMenu() const { return fMenu.Handle(); }
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -56,7 +57,7 @@ class TFrmAutoRun : public ui::TWindow {
   std::unique_ptr<TCheckTypeFlags> fFlags;
   std::unique_ptr<TAutoRun> fRun;
   std::unique_ptr<TOrvaTrayIcon> fTray;
-  HMENU fMenu = nullptr;
+  ui::TPopupMenu fMenu;
   unsigned fNoticeMs = 10000;
   bool fNoticeShown = false;
 };

@@ -182,7 +182,8 @@ LRESULT TOrvaTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
       break;
   }
-  return DefWindowProcW(fHandle, message, wParam, lParam);
+  // The base draws the kit's owner-drawn menu items (dark theme).
+  return TWindow::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace hw

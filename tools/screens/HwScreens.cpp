@@ -193,12 +193,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   // The unattended mode: the tray icon's menu, and the notice after a clean.
   {
-    HMENU tray = hw::TFrmAutoRun::CreateTrayMenu();
+    hw::ui::TPopupMenu tray;
+    hw::TFrmAutoRun::BuildTrayMenu(tray);
     WhenShown(L"#32768", L"autorun-tray-menu", [](HWND) { EndMenu(); });
     RECT r;
     GetWindowRect(form.Handle(), &r);
-    TrackPopupMenuEx(tray, TPM_RETURNCMD, r.left + 40, r.top + 60, form.Handle(), nullptr);
-    DestroyMenu(tray);
+    tray.Track(form.Handle(), POINT{r.left + 40, r.top + 60});
   }
   hw::TFrmNotice cleaned;
   cleaned.TotalErrors = 37;
