@@ -20,6 +20,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/uAbout.h"
 #include "ui/uNewsletter.h"
+#include "ui/uOptimizer.h"
 #include "ui/uPageFrame.h"
 
 namespace hw {
@@ -150,7 +151,7 @@ void TFrmHWD::ShowPage(int page) {
     if (p) ShowWindow(p->Handle(), SW_HIDE);
   auto& frame = fPages[page - 1];
   if (!frame) {
-    frame = std::make_unique<TPageFrame>();
+    frame = page == 2 ? std::make_unique<TFrmOptimizer>() : std::make_unique<TPageFrame>();
     frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
                   kPageInfos[page - 1]);
     frame->SetFonts(fFonts);

@@ -26,6 +26,7 @@
 #include "ui/uNotice.h"
 #include "ui/uAutoRun.h"
 #include "ui/kit/CheckDropDown.h"
+#include "ui/uOptimizer.h"
 
 namespace {
 
@@ -163,6 +164,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   for (int page = 1; page <= 3; ++page) {
     SendMessageW(form.PageButton(page), BM_CLICK, 0, 0);
     Pump(400);
+    if (auto* tuneup = dynamic_cast<hw::TFrmOptimizer*>(hw::ui::TWindow::FromHandle(form.PageWindow(page)))) {
+      // The first search runs the system's tools: the list fills in after it.
+      for (int i = 0; i < 600 && tuneup->Busy(); ++i) Pump(100);
+      Capture(form.Handle(), pages[page - 1]);
+      SetWindowTextW(hw::ui::FindControl(tuneup->Handle(), L"edtsearch"), L"power");
+      Pump(200);
+      Capture(form.Handle(), L"main-tuneup-search");
+      SetWindowTextW(hw::ui::FindControl(tuneup->Handle(), L"edtsearch"), L"");
+      continue;
+    }
     Capture(form.Handle(), pages[page - 1]);
   }
   SendMessageW(form.PageButton(1), BM_CLICK, 0, 0);

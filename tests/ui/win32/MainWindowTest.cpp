@@ -23,15 +23,9 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
-    // The configuration of this prefix, written fresh by each test.
-    hw::TConfig probe(hw::ui::ProgramEnvironment());
-    configFile = probe.ConfigFile;
-    hw::FileSystem().DeleteFile(configFile);
-    hw::Languages().Reset();
     // Not a first run (that one asks for a backup first; its own test below).
-    hw::TMemIniFile ini;
-    ini.WriteInteger(L"General", L"CheckNewVer", 3);
-    ASSERT_TRUE(ini.SaveToFile(configFile));
+    configFile = hwtest::FreshConfig();
+    ASSERT_TRUE(hw::FileSystem().Exists(configFile));
   }
   void TearDown() override {
     if (form && form->Handle()) SendMessageW(form->Handle(), WM_CLOSE, 0, 0);

@@ -4,7 +4,11 @@
 
 #include <memory>
 
+#include "shell/Config.h"
+#include "shell/FileSystemPort.h"
+#include "shell/Language.h"
 #include "shell/SystemFlags.h"
+#include "ui/ProgramInfo.h"
 #include "shell/win32/InstallWin32.h"
 
 namespace hwtest {
@@ -77,6 +81,16 @@ std::wstring WindowText(HWND window) {
   wchar_t buf[512] = {};
   GetWindowTextW(window, buf, 512);
   return buf;
+}
+
+std::wstring FreshConfig() {
+  hw::TConfig probe(hw::ui::ProgramEnvironment());
+  hw::FileSystem().DeleteFile(probe.ConfigFile);
+  hw::Languages().Reset();
+  hw::TMemIniFile ini;
+  ini.WriteInteger(L"General", L"CheckNewVer", 3);
+  ini.SaveToFile(probe.ConfigFile);
+  return probe.ConfigFile;
 }
 
 void AfterDelay(unsigned ms, std::function<void()> fn) {

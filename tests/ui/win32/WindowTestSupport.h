@@ -18,6 +18,9 @@ std::wstring WindowText(HWND window);
 // Runs `fn` with the first window of `className` once one exists (looked
 // for every 50 ms from the message loop, so also from inside modal loops).
 void WhenWindowAppears(const wchar_t* className, std::function<void(HWND)> fn);
+// Writes this prefix's configuration file fresh, as after a first run (so
+// no backup question), with the language files reset; answers its path.
+std::wstring FreshConfig();
 // Runs `fn` once, from the message loop, after `ms`.
 void AfterDelay(unsigned ms, std::function<void()> fn);
 
