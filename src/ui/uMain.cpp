@@ -22,6 +22,7 @@
 #include "ui/uNewsletter.h"
 #include "ui/uOptimizer.h"
 #include "ui/uPageFrame.h"
+#include "ui/uRegDefragger.h"
 
 namespace hw {
 namespace {
@@ -151,9 +152,15 @@ void TFrmHWD::ShowPage(int page) {
     if (p) ShowWindow(p->Handle(), SW_HIDE);
   auto& frame = fPages[page - 1];
   if (!frame) {
-    frame = page == 2 ? std::make_unique<TFrmOptimizer>() : std::make_unique<TPageFrame>();
-    frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
-                  kPageInfos[page - 1]);
+    if (page == 3) {
+      auto defrag = std::make_unique<TFrmRegDefragger>();
+      defrag->Create(fCentre.Handle());
+      frame = std::move(defrag);
+    } else {
+      frame = page == 2 ? std::make_unique<TFrmOptimizer>() : std::make_unique<TPageFrame>();
+      frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
+                    kPageInfos[page - 1]);
+    }
     frame->SetFonts(fFonts);
     ui::ApplyTheme(fHandle);
   }

@@ -29,6 +29,8 @@ void InstallWin32Adapters() {
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
+  // Workers' notices reach the windows only through this one.
+  SetMessenger(std::make_shared<Win32Messenger>());
   SetSystemMessageSource(Win32SystemMessage);
   SetMessenger(std::make_shared<Win32Messenger>());
   InstallWin32Tuneup();

@@ -23,9 +23,9 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
-    // Not a first run (that one asks for a backup first; its own test below).
-    configFile = hwtest::FreshConfig();
-    ASSERT_TRUE(hw::FileSystem().Exists(configFile));
+    // The configuration of this prefix, written fresh by each test (the first run has its own test below).
+    configFile = hwtest::WriteFreshConfig();
+    ASSERT_FALSE(configFile.empty());
   }
   void TearDown() override {
     if (form && form->Handle()) SendMessageW(form->Handle(), WM_CLOSE, 0, 0);

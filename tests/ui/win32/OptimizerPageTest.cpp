@@ -99,7 +99,7 @@ class TuneupPage : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
-    hwtest::FreshConfig();
+    hwtest::WriteFreshConfig();
     before = Read();
   }
   void TearDown() override {

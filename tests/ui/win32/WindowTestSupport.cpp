@@ -77,20 +77,20 @@ bool PumpUntil(const std::function<bool()>& done, unsigned ms) {
 
 void Pump(unsigned ms) { PumpUntil(nullptr, ms); }
 
-std::wstring WindowText(HWND window) {
-  wchar_t buf[512] = {};
-  GetWindowTextW(window, buf, 512);
-  return buf;
-}
-
-std::wstring FreshConfig() {
+std::wstring WriteFreshConfig(const std::function<void(hw::TMemIniFile&)>& more) {
   hw::TConfig probe(hw::ui::ProgramEnvironment());
   hw::FileSystem().DeleteFile(probe.ConfigFile);
   hw::Languages().Reset();
   hw::TMemIniFile ini;
   ini.WriteInteger(L"General", L"CheckNewVer", 3);
-  ini.SaveToFile(probe.ConfigFile);
-  return probe.ConfigFile;
+  if (more) more(ini);
+  return ini.SaveToFile(probe.ConfigFile) ? probe.ConfigFile : L"";
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t buf[512] = {};
+  GetWindowTextW(window, buf, 512);
+  return buf;
 }
 
 void AfterDelay(unsigned ms, std::function<void()> fn) {
