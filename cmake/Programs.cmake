@@ -19,6 +19,7 @@ hw_add_version_resource(hivewarden "Hivewarden registry cleaner")
 # Test folders whose Windows tests open top-level windows or consoles (a
 # console needs Wine's desktop): ctest runs them under a virtual X server.
 list(APPEND HW_TESTS_NEEDING_DISPLAY processes ui)
+list(APPEND HW_TESTS_NEEDING_DISPLAY automode)
 
 # Not built by default: the start-up benchmark and the screenshot helper of
 # scripts/screens.sh.

@@ -51,6 +51,13 @@ foreach(dir IN LISTS _dirs)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endforeach()
 
+# The unattended mode's tests drive the form and the built programs.
+if(WIN32 AND TARGET test_automode AND TARGET hwui)
+  target_link_libraries(test_automode PRIVATE hwui)
+  target_sources(test_automode PRIVATE ${HW_PROGRAM_RESOURCES})
+  add_dependencies(test_automode hivewarden hwcli)
+endif()
+
 # Only the adapters and the windows may see the Windows headers.
 if(NOT WIN32)
   add_test(NAME windows_headers_confined

@@ -1,5 +1,7 @@
 #include "cleaner/CleanRecord.h"
 
+#include "cleaner/CleanerFacade.h"
+
 namespace hw {
 
 std::wstring RestoreDataKey(std::wstring_view fileName) {
@@ -16,6 +18,12 @@ void RecordClean(TConfig& config, std::wstring_view backupName, const TCleanKeyI
   if (config.LastCheckTime == config.StartTime) config.StartTime -= 1.0 / 86400000.0;
   config.TotalErrors += info.TotalKeys;
   if (!backupName.empty()) config.MemCfgFile.WriteInteger(kRestoreDataSection, backupName, info.TotalKeys);
+}
+
+bool RecordLastClean(TConfig& config, TDateTime now) {
+  if (!GetCleanBackupError().empty() || GetCleanBackupPath().empty()) return false;
+  RecordClean(config, GetCleanBackupFile(), GetCleanInfo(), now);
+  return true;
 }
 
 }  // namespace hw

@@ -22,4 +22,9 @@ std::wstring RestoreDataKey(std::wstring_view fileName);
 // (no record without a backup name). Changes the configuration in memory only.
 void RecordClean(TConfig& config, std::wstring_view backupName, const TCleanKeyInfo& info, TDateTime now);
 
+// RecordClean for the cleaner facade's last clean. A clean whose backup
+// failed removed nothing and is not recorded: false then, and when it made
+// no backup at all.
+bool RecordLastClean(TConfig& config, TDateTime now);
+
 }  // namespace hw

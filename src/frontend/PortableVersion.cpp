@@ -3,6 +3,7 @@
 #include "shell/FileSystemPort.h"
 #include "shell/IniFile.h"
 #include "shell/Text.h"
+#include "shell/zip/ZipWriter.h"
 
 namespace hw {
 namespace {
@@ -23,8 +24,12 @@ void SetFolderArchiver(TFolderArchiver archiver) { gArchiver = std::move(archive
 
 TFolderArchiver FolderArchiver() {
   if (gArchiver) return gArchiver;
-  return [](const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& error) {
-    error = L"This build cannot write ZIP archives.";
+  return [](const std::wstring& folder, const std::wstring& zipFile, const std::wstring& skip, std::wstring& error) {
+    zip::TZipWriter writer(zipFile);
+    std::vector<std::wstring> leave;
+    if (!skip.empty()) leave.push_back(skip);
+    if (writer.AddFolder(folder, L"", {}, leave) && writer.Commit()) return true;
+    error = writer.Error();
     return false;
   };
 }

@@ -290,7 +290,7 @@ TSettingsActions TSettingsPresenter::OnOk() {
   SaveArea();
   if (Created(TSettingsPage::Exclusion)) fConfig.ExList = fExclusion.Entries;
   if (Created(TSettingsPage::AutoRun) && fAutoRun.Shortcut)
-    EnsureOneClickShortcut(System().ProgramFile(), fConfig.Path);
+    CreateOneClickShortcut(System().ProgramFile());
   if (Created(TSettingsPage::User)) SaveUsers();
   fNeedSave = true;
   TSettingsAction close = Act(TSettingsActionKind::Close);

@@ -1,23 +1,27 @@
 #pragma once
-// The desktop shortcut that starts the unattended clean ("-a") with one
-// click, offered on the settings window's "Auto Run" page. Window thread.
+// The desktop shortcut that starts an unattended clean with one click:
+// "Clean Registry - 1 Click.lnk" running the program with "-a". The
+// settings window creates it when its box is ticked; an existing shortcut
+// is never replaced or removed. Window thread.
 #include <string>
 #include <string_view>
 
 namespace hw {
 
-inline constexpr wchar_t kOneClickShortcutName[] = L"Clean Registry - 1 Click.lnk";
+inline constexpr wchar_t kOneClickLinkName[] = L"Clean Registry - 1 Click.lnk";
 inline constexpr wchar_t kOneClickIconName[] = L"1c.ico";
+inline constexpr wchar_t kOneClickArguments[] = L"-a";
+inline constexpr int kCsidlDesktop = 0x0000;
 
-// The shortcut's place: the desktop folder and the name above (empty
-// without a desktop folder).
+// The shortcut's full name on the user's desktop; empty without a desktop folder.
 std::wstring OneClickShortcutFile();
 bool OneClickShortcutExists();
 
-// Creates the shortcut when it is not there yet and the icon file lies in
-// `programFolder` (trailing backslash): target `programFile`, arguments
-// "-a", working folder the program folder, that icon. Answers whether the
-// shortcut exists afterwards; an existing one is left as it is.
-bool EnsureOneClickShortcut(std::wstring_view programFile, std::wstring_view programFolder);
+enum class TOneClickResult { Created, AlreadyThere, NoIcon, NoDesktop, Failed };
+
+// Creates the shortcut for `programFile` (full path of the executable):
+// target that file, arguments "-a", working folder its folder, icon the
+// "1c.ico" beside it. Without that icon nothing is created.
+TOneClickResult CreateOneClickShortcut(std::wstring_view programFile);
 
 }  // namespace hw

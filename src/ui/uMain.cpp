@@ -1,7 +1,10 @@
 #include "ui/uMain.h"
 
+#include <commdlg.h>
+
 #include "backup/FullBackup.h"
 #include "backup/SysRestore.h"
+#include "frontend/AccessKeys.h"
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
 #include "registry/UserList.h"
@@ -320,9 +323,12 @@ void TFrmHWD::Retranslate() {
   DpiChanged();
   ui::LocalizeWindow(fHandle, L"FrmHWD", false);
   const TMainState& s = fPresenter->State();
-  for (int i = 0; i < 3; ++i) SetWindowTextW(fPageButtons[i], s.PageCaptions[i].c_str());
-  SetWindowTextW(fBtnMenu, Translate(texts::kButtonMenu).c_str());
-  SetWindowTextW(fBtnMsg, Translate(kMessages).c_str());
+  // Alt and a letter presses each top button.
+  const std::vector<std::wstring> keyed = AddAccessKeys(
+      {s.PageCaptions[0], s.PageCaptions[1], s.PageCaptions[2], Translate(kMessages), Translate(texts::kButtonMenu)});
+  for (int i = 0; i < 3; ++i) SetWindowTextW(fPageButtons[i], keyed[i].c_str());
+  SetWindowTextW(fBtnMsg, keyed[3].c_str());
+  SetWindowTextW(fBtnMenu, keyed[4].c_str());
   for (auto& p : fPages)
     if (p) p->Retranslate();
   InvalidateRect(fHandle, nullptr, TRUE);

@@ -102,6 +102,9 @@ LRESULT TOrvaTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
   }
   switch (message) {
     case WM_QUERYENDSESSION: return 1;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == 0 && OnCommand) OnCommand(LOWORD(wParam));
+      return 0;
     case WM_ENDSESSION:
       if (wParam) SetVisible(false);
       return 0;
@@ -179,7 +182,8 @@ LRESULT TOrvaTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
       break;
   }
-  return DefWindowProcW(fHandle, message, wParam, lParam);
+  // The base draws the kit's owner-drawn menu items (dark theme).
+  return TWindow::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace hw

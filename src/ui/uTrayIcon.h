@@ -41,6 +41,8 @@ class TOrvaTrayIcon : public ui::TWindow {
   std::function<void()> OnClick, OnDblClick, OnAnimate, OnBalloonClick;
   TMouseEvent OnMouseDown, OnMouseUp;
   std::function<void()> OnMouseMove;
+  // A command of the popup menu was chosen.
+  std::function<void(UINT id)> OnCommand;
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

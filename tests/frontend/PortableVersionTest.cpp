@@ -2,12 +2,16 @@
 // archive, what is removed again, and each failure.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "frontend/PortableVersion.h"
 #include "shell/ConfigFixture.h"
 #include "shell/FileSystemPort.h"
 #include "shell/IniFile.h"
+#include "shell/StdFileSystem.h"
 
 using namespace hw;
 
@@ -102,5 +106,29 @@ TEST_F(PortableVersionTest, Failures) {
   EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(dir.Exists(L"prog\\config.ini"));
 }
+
+#if !defined(_WIN32)
+// The program's own archiver, with the archive saved inside the program
+// folder, checked by independent readers.
+TEST_F(PortableVersionTest, ZipWriterArchiveInsideTheProgramFolderPassesPythonAndUnzip) {
+  if (std::system("command -v python3 >/dev/null 2>&1 && command -v unzip >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 or unzip missing";
+  dir.WriteText(L"prog\\Languages\\English.ini", L"[Lang]\r\n", TextEncoding::Utf16Le);
+  auto c = Load();
+  const std::wstring inside = c->Path + L"HWDPortable.zip";
+  ASSERT_EQ(MakePortableVersion(*c, inside, FolderArchiver()).Outcome, TPortableOutcome::Done);
+  const std::string file = std::filesystem::path(HostPath(inside)).string();
+  EXPECT_EQ(std::system(("unzip -tq '" + file + "' >/dev/null").c_str()), 0);
+  const std::string py =
+      "python3 -c \"import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
+      "print(','.join(sorted(z.namelist())))\" '" + file + "' > '" + file + ".names'";
+  ASSERT_EQ(std::system(py.c_str()), 0);
+  std::ifstream names(file + ".names");
+  std::string listed;
+  std::getline(names, listed);
+  EXPECT_EQ(listed, "Languages/English.ini,config.ini,hivewarden.exe");
+  EXPECT_FALSE(dir.Exists(L"prog\\config.ini"));   // put there for the archive only
+}
+#endif
 
 }  // namespace

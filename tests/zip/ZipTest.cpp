@@ -98,6 +98,25 @@ TEST(ZipContainer, FolderTreeRoundTrip) {
   EXPECT_TRUE(fs::is_directory(hw::HostPath(dir / L"out\\Hivewarden\\Backup")));
 }
 
+// The archive written into the folder it packs: neither the archive nor
+// its growing temporary file may be read into itself.
+TEST(ZipContainer, FolderHoldingTheArchiveLeavesItsOwnFilesOut) {
+  hwtest::TempFolder dir;
+  dir.Write(L"tree\\Hivewarden.exe", AsBytes("program"));
+  dir.Write(L"tree\\notes.txt", AsBytes("skip me"));
+  {
+    TZipWriter w(dir / L"tree\\portable.zip");
+    ASSERT_TRUE(w.AddBytes(L"first.txt", "started before the folder"));   // the temporary file exists now
+    ASSERT_TRUE(w.AddFolder(dir / L"tree", L"", {}, {dir / L"tree\\notes.txt"})) << w.Error();
+    ASSERT_TRUE(w.Commit()) << w.Error();
+  }
+  TZipReader r;
+  ASSERT_TRUE(r.Open(dir / L"tree\\portable.zip")) << r.Error();
+  std::vector<std::wstring> names;
+  for (const auto& e : r.Entries()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"first.txt", L"Hivewarden.exe"}));
+}
+
 TEST(ZipContainer, EntryNamesThatLeaveTheFolderAreRefused) {
   for (const wchar_t* bad : {L"", L"..\\x", L"../x", L"a/../../x", L"/etc/x", L"\\x", L"C:x", L"C:\\x",
                              L"a/./b", L"...\\x", L"x:stream", L"a\x01"}) {

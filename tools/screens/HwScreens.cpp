@@ -33,6 +33,8 @@
 #include "ui/uFrmBackup.h"
 #include "ui/uFrmBr.h"
 #include "ui/uFrmRestore.h"
+#include "ui/uAutoRun.h"
+#include "ui/kit/CheckDropDown.h"
 #include "ui/uOptimizer.h"
 #include "ui/uProcess.h"
 #include "ui/uRestorePreview.h"
@@ -158,6 +160,29 @@ void ShootCleanerPage(hw::TFrmHWD& form) {
   Capture(form.Handle(), L"cleaner-cleaned");
   for (const auto& [name, text] : planted) RegDeleteKeyValueW(HKEY_CURRENT_USER, run, name);
 }
+
+// A small themed window holding the check-mark drop-down.
+class ShotHost : public hw::ui::TWindow {
+ public:
+  bool Make(bool) {
+    RegisterWindowClass(L"HwShotHost");
+    if (!CreateWindowFor(WS_EX_CONTROLPARENT, L"HwShotHost", L"Days", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 340,
+                         300, nullptr))
+      return false;
+    drop.Create(fHandle, 7, L"cbdays");
+    MoveWindow(drop.Handle(), Scale(20), Scale(20), Scale(280), Scale(30), TRUE);
+    hw::ui::ApplyTheme(fHandle);
+    Pump(200);
+    return true;
+  }
+  hw::ui::TCheckDropDown drop;
+
+ protected:
+  LRESULT HandleMessage(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_COMMAND && drop.HandleCommand(w, l)) return 0;
+    return TWindow::HandleMessage(m, w, l);
+  }
+};
 
 // Scratch keys standing for loaded hives, each with a zero-filled file of
 // its own in the hive list, so that the analysis has something to show;
@@ -375,6 +400,37 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (notice.Create(nullptr, 1500)) {
     WhenShown(hw::kNoticeWindowClass, L"notice", [](HWND) {});
     notice.Run();
+  }
+  // The unattended mode: the tray icon's menu, and the notice after a clean.
+  {
+    hw::ui::TPopupMenu tray;
+    hw::TFrmAutoRun::BuildTrayMenu(tray);
+    WhenShown(L"#32768", L"autorun-tray-menu", [](HWND) { EndMenu(); });
+    RECT r;
+    GetWindowRect(form.Handle(), &r);
+    tray.Track(form.Handle(), POINT{r.left + 40, r.top + 60});
+  }
+  hw::TFrmNotice cleaned;
+  cleaned.TotalErrors = 37;
+  cleaned.CleanErrors = 35;
+  if (cleaned.Create(nullptr, 1500)) {
+    WhenShown(hw::kNoticeWindowClass, L"autorun-notice", [](HWND) {});
+    cleaned.Run();
+  }
+  // The check-mark drop-down, open.
+  {
+    ShotHost host;
+    if (host.Make(dark)) {
+      host.drop.SetItems({L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"});
+      host.drop.SetChecked(1, true);
+      host.drop.SetChecked(3, true);
+      const HWND window = host.Handle();
+      WhenShown(L"#32768", L"check-dropdown-menu", [window](HWND) {
+        Capture(window, L"check-dropdown-open");
+        EndMenu();
+      });
+      host.drop.Open();
+    }
   }
   SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
   return 0;

@@ -127,10 +127,7 @@ TCliCleanResult RunClean(const TCliRequest& request, std::ostream& progress, TCo
   GetCleanFailures(out.failures);
   // Recorded as the program records its own cleans, so that the restore
   // centre lists this backup with its count.
-  if (config && out.backupError.empty() && !out.backupPath.empty()) {
-    RecordClean(*config, GetCleanBackupFile(), out.info, now);
-    out.settingsSaved = config->SaveConfig();
-  }
+  if (config && RecordLastClean(*config, now)) out.settingsSaved = config->SaveConfig();
   return out;
 }
 

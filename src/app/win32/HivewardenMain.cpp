@@ -28,7 +28,7 @@ int Run(HINSTANCE instance, int showCommand) {
       return 0;
     case hw::StartMode::Unattended: {
       hw::TFrmAutoRun form;
-      if (!form.Create(instance)) return 1;
+      if (!form.Create(instance, args)) return 1;
       return hw::ui::RunMessageLoop();
     }
     case hw::StartMode::Interactive: {

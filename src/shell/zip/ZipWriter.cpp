@@ -8,6 +8,7 @@
 #include "shell/Codec.h"
 #include "shell/DateTime.h"
 #include "shell/StdFileSystem.h"
+#include "shell/Text.h"
 
 namespace hw::zip {
 
@@ -24,6 +25,22 @@ void TZipWriter::PutEntryFields(std::string& out, const TCentral& e, std::uint16
   Put32(out, e.usize);
   Put16(out, static_cast<std::uint16_t>(e.name.size()));
 }
+
+namespace {
+
+// A path made comparable: absolute, normalised, and without case on
+// Windows, whose file names ignore it.
+std::wstring SamePathKey(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(p, ec).lexically_normal();
+#if defined(_WIN32)
+  return ToLower(full.wstring());
+#else
+  return FromUtf8(full.string());
+#endif
+}
+
+}  // namespace
 
 TZipWriter::TZipWriter(std::wstring archivePath)
     : fTarget(std::move(archivePath)), fTemp(fTarget + L".part"), fTime(NowLocal()) {}
@@ -159,12 +176,19 @@ bool TZipWriter::AddBytes(std::wstring_view entryName, std::string_view data) {
       {});
 }
 
-bool TZipWriter::AddFolder(std::wstring_view folder, std::wstring_view prefix, const TZipProgress& progress) {
+bool TZipWriter::AddFolder(std::wstring_view folder, std::wstring_view prefix, const TZipProgress& progress,
+                           const std::vector<std::wstring>& skip) {
   namespace fs = std::filesystem;
   const fs::path root = HostPath(folder);
+  // Packing into the packed folder would read the growing archive into itself.
+  std::vector<std::wstring> left{SamePathKey(HostPath(fTarget)), SamePathKey(HostPath(fTemp))};
+  for (const std::wstring& f : skip) left.push_back(SamePathKey(HostPath(f)));
   std::error_code ec;
   std::vector<fs::path> items;
-  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) items.push_back(it->path());
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::wstring key = SamePathKey(it->path());
+    if (std::find(left.begin(), left.end(), key) == left.end()) items.push_back(it->path());
+  }
   if (ec) return Fail(L"Cannot read the folder \"" + std::wstring(folder) + L"\".");
   std::sort(items.begin(), items.end());
   for (const fs::path& p : items) {

@@ -29,8 +29,11 @@ class TZipWriter {
   bool AddFile(std::wstring_view entryName, std::wstring_view sourcePath, const TZipProgress& progress = {});
   bool AddBytes(std::wstring_view entryName, std::string_view data);
   // Adds every file below `folder` under `prefix` + its relative path, and
-  // an entry "name/" for each empty folder, in name order.
-  bool AddFolder(std::wstring_view folder, std::wstring_view prefix = L"", const TZipProgress& progress = {});
+  // an entry "name/" for each empty folder, in name order. The archive's
+  // own files (target and temporary) are left out when they lie inside,
+  // and so are the files named in `skip` (full paths).
+  bool AddFolder(std::wstring_view folder, std::wstring_view prefix = L"", const TZipProgress& progress = {},
+                 const std::vector<std::wstring>& skip = {});
   // Writes the central directory, flushes and renames onto the target.
   bool Commit();
 

@@ -20,7 +20,6 @@ constexpr UINT_PTR kAnimateTimer = 1;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
-bool IsKitButton(HWND h) { return GetPropW(h, kKindProp) != nullptr; }
 TButtonKind KindOf(HWND h) {
   return static_cast<TButtonKind>(reinterpret_cast<UINT_PTR>(GetPropW(h, kKindProp)) - 1);
 }
@@ -368,6 +367,8 @@ void SetButtonSelected(HWND button, bool selected) {
 }
 
 bool IsButtonSelected(HWND button) { return GetPropW(button, kSelectedProp) != nullptr; }
+
+bool IsKitButton(HWND h) { return h && GetPropW(h, kKindProp) != nullptr; }
 
 bool DrawKitItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlType != ODT_BUTTON || !IsKitButton(item.hwndItem)) return false;

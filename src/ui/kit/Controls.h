@@ -26,6 +26,8 @@ HWND CreateButton(HWND parent, int id, const std::wstring& text, const wchar_t* 
                   TButtonKind kind = TButtonKind::Normal);
 void SetButtonSelected(HWND button, bool selected);
 bool IsButtonSelected(HWND button);
+// A button made by CreateButton.
+bool IsKitButton(HWND control);
 // Draws a kit button for WM_DRAWITEM; false for other items.
 bool DrawKitItem(const DRAWITEMSTRUCT& item);
 

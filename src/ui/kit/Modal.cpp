@@ -1,5 +1,6 @@
 #include "ui/kit/Modal.h"
 
+#include "ui/kit/Controls.h"
 #include "ui/kit/Theme.h"
 
 namespace hw::ui {
@@ -24,6 +25,15 @@ bool DialogKey(MSG& msg) {
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
     SendMessageW(root, WM_COMMAND, kHelpCommand, 0);
     return true;
+  }
+  // Enter presses the focused button, as it does a standard push button
+  // (owner-drawn ones are not taken for push buttons by the dialog manager).
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+    HWND focus = GetFocus();
+    if (IsKitButton(focus) && IsWindowEnabled(focus) && GetAncestor(focus, GA_ROOT) == root) {
+      SendMessageW(focus, BM_CLICK, 0, 0);
+      return true;
+    }
   }
   return IsDialogMessageW(root, &msg) != FALSE;
 }

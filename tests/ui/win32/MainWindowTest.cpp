@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "frontend/AccessKeys.h"
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
 #include "shell/Language.h"
@@ -70,7 +71,7 @@ TEST_F(MainWindow, OpensWithItsPageButtonsAndMenu) {
   for (int page = 1; page <= 3; ++page) {
     HWND b = form->PageButton(page);
     EXPECT_TRUE(IsWindowVisible(b));
-    EXPECT_EQ(WindowText(b), captions[page - 1]);
+    EXPECT_EQ(hw::WithoutAccessKey(WindowText(b)), captions[page - 1]);
   }
   HWND utilities = hw::ui::FindControl(h, L"btnAi");
   ASSERT_NE(utilities, nullptr);
@@ -191,7 +192,7 @@ TEST_F(MainWindow, BadInputStillOpensWithEnglishAndDefaults) {
   hw::FileSystem().WriteFile(configFile, hw::Bytes(garbage, garbage + sizeof garbage));
   Open();
   EXPECT_TRUE(IsWindowVisible(form->Handle()));
-  EXPECT_EQ(WindowText(form->PageButton(1)), L"Registry Cleaner");
+  EXPECT_EQ(hw::WithoutAccessKey(WindowText(form->PageButton(1))), L"Registry Cleaner");
   EXPECT_FALSE(hw::ui::CurrentTheme().Dark);
   SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
   form.reset();
@@ -202,7 +203,7 @@ TEST_F(MainWindow, BadInputStillOpensWithEnglishAndDefaults) {
   nonsense.WriteString(L"General", L"CheckNewVer", L"-5");
   ASSERT_TRUE(nonsense.SaveToFile(configFile));
   Open();
-  EXPECT_EQ(WindowText(form->PageButton(2)), L"System Tuneup");
+  EXPECT_EQ(hw::WithoutAccessKey(WindowText(form->PageButton(2))), L"System Tuneup");
   EXPECT_FALSE(hw::ui::CurrentTheme().Dark);
 }
 
