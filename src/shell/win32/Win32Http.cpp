@@ -84,6 +84,12 @@ bool Win32Http::Send(const HttpRequest& request, HttpResponse& response) {
     if (!WinHttpReadData(req.h, response.body.data() + at, available, &read)) return Fail(response);
     response.body.resize(at + read);
     if (read == 0) break;
+    if (request.maxBytes && response.body.size() > request.maxBytes) {
+      // Stop reading: an answer this long is not one the caller can use.
+      response.body.clear();
+      SetLastError(kHttpTooLarge);
+      return Fail(response);
+    }
   }
   return true;
 }
