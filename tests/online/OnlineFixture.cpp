@@ -36,6 +36,7 @@ void OnlineTest::SetUp() {
   TConfigEnvironment env;
   env.ProgramFolder = temp / L"prog\\";
   env.AppDataFolder = temp / L"appdata\\";
+  env.Version = {11, 3, 3, 735};
   SetConfig(std::make_shared<TConfig>(env));
   Languages().Reset();
 }
@@ -48,6 +49,11 @@ void OnlineTest::TearDown() {
   SetSystem(std::make_shared<FakeSystem>());
   SetFlags(SystemFlags{});
   registry.reset();
+}
+
+void OnlineTest::SetVersion(std::uint32_t major, std::uint32_t minor, std::uint32_t build) {
+  fake->version = OsVersion{true, major, minor, build};
+  SetFlags(ComputeFlags(*fake));
 }
 
 void OnlineTest::UseLanguageCodes(std::wstring_view codes) {

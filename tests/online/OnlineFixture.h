@@ -26,6 +26,7 @@ class OnlineTest : public testing::Test {
   // Makes a language file active with this "LangCode".
   void UseLanguageCodes(std::wstring_view codes);
   std::wstring Temp() const { return temp / L"tmp\\"; }
+  void SetVersion(std::uint32_t major, std::uint32_t minor, std::uint32_t build);
 
   hwtest::TempFolder temp;
   std::unique_ptr<MemoryRegistryScope> registry;
