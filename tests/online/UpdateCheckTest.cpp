@@ -6,6 +6,7 @@
 #include "OnlineFixture.h"
 #include "online/ServiceUrls.h"
 #include "online/UpdateCheck.h"
+#include "online/UpdateOffer.h"
 #include "shell/Codec.h"
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
@@ -163,6 +164,49 @@ TEST_F(UpdateCheck, AddressOverridesMustBeHttps) {
     AllowLoopbackHttpForTests(true);
     EXPECT_EQ(IsAllowedServiceUrl(c.url), c.loopbackAllowed) << c.url;
     AllowLoopbackHttpForTests(false);
+  }
+}
+
+}  // namespace
+}  // namespace hw::test
+
+namespace hw::test {
+namespace {
+
+class UpdateOffers : public OnlineTest {};
+
+TEST_F(UpdateOffers, NewerBuildIsOfferedThroughTheUpdaterOrTheDownloadPage) {
+  TConfig& config = Config();
+  config.LanguageFile = L"C:\\P\\Languages\\English.ini";
+  TUpdateInfo info;
+  info.Build = 800;
+  info.InfoFile = L"C:\\Temp\\abcdefgh.ini";
+  info.DownLink = L"https://dl/x";
+  info.BlogURL = L"https://blog/notes";
+
+  struct Case {
+    int running;
+    bool fromMenu, updater;
+    TUpdateOfferKind kind;
+  } cases[] = {
+      {735, false, false, TUpdateOfferKind::OpenDownload}, {735, false, true, TUpdateOfferKind::RunUpdater},
+      {800, false, true, TUpdateOfferKind::None},          {800, true, true, TUpdateOfferKind::ReportNone},
+      {801, true, false, TUpdateOfferKind::ReportNone},
+  };
+  for (const auto& c : cases) {
+    if (c.updater) temp.Write(L"prog\\LiveUpdate.exe", Bytes{'M', 'Z'});
+    else FileSystem().DeleteFile(temp / L"prog\\LiveUpdate.exe");
+    config.MemCfgFile.WriteString(L"Update", L"verinfo", L"");
+    config.CheckNewVerTime = 0;
+    const TUpdateOffer o = DecideUpdateOffer(config, c.running, info, c.fromMenu, 46000.5);
+    EXPECT_EQ(o.kind, c.kind) << c.running;
+    EXPECT_EQ(config.CheckNewVerTime, 46000.5);
+    EXPECT_EQ(config.MemCfgFile.ReadString(L"Update", L"verinfo", L""), c.running < 800 ? info.BlogURL : L"");
+    if (o.kind == TUpdateOfferKind::RunUpdater) {
+      EXPECT_EQ(o.program, temp / L"prog\\LiveUpdate.exe");
+      EXPECT_EQ(o.parameters, L"\"C:\\Temp\\abcdefgh.ini\" \"C:\\P\\Languages\\English.ini\"");
+    }
+    if (o.kind == TUpdateOfferKind::OpenDownload) EXPECT_EQ(o.program, L"https://dl/x");
   }
 }
 
