@@ -19,6 +19,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/uAbout.h"
 #include "ui/uNewsletter.h"
+#include "ui/uOnline.h"
 #include "ui/uPageFrame.h"
 
 namespace hw {
@@ -97,6 +98,7 @@ void TFrmHWD::CreateControls() {
   ShowWindow(fBtnAi, SW_HIDE);   // never shown
   fBtnMsg = ui::CreateButton(fTop.Handle(), kBtnMsg, Translate(kMessages), L"BtnMsg");
   fBtnMenu = ui::CreateButton(fTop.Handle(), kBtnMenu, Translate(texts::kButtonMenu), L"pmsys");
+  fOnline = std::make_unique<TOnlineJobs>(*this, *fConfig, fBtnMsg);
   DpiChanged();
   LayoutControls();
 }
@@ -234,10 +236,16 @@ void TFrmHWD::Perform(const TMainAction& a) {
     case TMainActionKind::ShowFullBackup:
     case TMainActionKind::ShowRestoreCentre:
     case TMainActionKind::ShowSettings:
-    case TMainActionKind::ShowFeedback:
     case TMainActionKind::CheckForUpdate:
+      fOnline->CheckForUpdate(a.Flag);
+      break;
     case TMainActionKind::FetchNews:
+      fOnline->FetchNews(a.Text);
+      break;
     case TMainActionKind::SendInstallReport:
+      fOnline->PostInstallRecord(a.Text, a.Flag);
+      break;
+    case TMainActionKind::ShowFeedback:
     case TMainActionKind::ReloadCleanerPage:
       break;
   }
@@ -317,7 +325,14 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       switch (id) {
         case kBtnMenu: OpenMenu(); return 0;
-        case kBtnMsg: Perform(fPresenter->OnMessagesButton(false, L"", L"", Dpi())); return 0;
+        case kBtnMsg: {
+          const bool hasNews = fOnline->HasNews();
+          const TMainActions shown = fPresenter->OnMessagesButton(hasNews, fOnline->News().url,
+                                                                  std::to_wstring(fOnline->News().id), Dpi());
+          if (hasNews) fOnline->NewsShown();
+          Perform(shown);
+          return 0;
+        }
         case kImgLogo: Perform(fPresenter->OnMenu(TMenuCommand::Home)); return 0;
         case ui::kHelpCommand: Perform(fPresenter->OnMenu(TMenuCommand::Help)); return 0;
         default: break;
@@ -352,6 +367,10 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     default:
+      if (message == kNewsReadyMessage) {
+        fOnline->OnNewsReady(wParam);
+        return 0;
+      }
       if (message == kFirstShowMessage) {
         // First show: back to the normal order, then the presenter's start jobs.
         SetWindowPos(fHandle, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -19,6 +19,7 @@
 namespace hw {
 
 class TPageFrame;
+class TOnlineJobs;
 
 class TFrmHWD : public ui::TWindow {
  public:
@@ -71,6 +72,7 @@ class TFrmHWD : public ui::TWindow {
   HWND fBtnAi = nullptr, fBtnMenu = nullptr, fBtnMsg = nullptr, fLogo = nullptr;
   std::unique_ptr<TPageFrame> fPages[3];
   ui::TPopupMenu fMenu;
+  std::unique_ptr<TOnlineJobs> fOnline;
   bool fPainted = false;
   bool fShown = false;
 };

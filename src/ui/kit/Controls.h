@@ -26,6 +26,9 @@ HWND CreateButton(HWND parent, int id, const std::wstring& text, const wchar_t* 
                   TButtonKind kind = TButtonKind::Normal);
 void SetButtonSelected(HWND button, bool selected);
 bool IsButtonSelected(HWND button);
+// A red dot in the button's top right corner: something new waits behind it.
+void SetButtonMarked(HWND button, bool marked);
+bool IsButtonMarked(HWND button);
 // Draws a kit button for WM_DRAWITEM; false for other items.
 bool DrawKitItem(const DRAWITEMSTRUCT& item);
 
