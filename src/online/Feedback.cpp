@@ -27,17 +27,14 @@ std::vector<std::wstring> FeedbackFields(int pid, const std::wstring& uid, int r
           L"want=" + input.want};
 }
 
-TFeedbackThread::TFeedbackThread(std::vector<std::wstring> fields, std::function<void()> onDone)
-    : fThread([fields = std::move(fields), onDone = std::move(onDone)] {
-        const std::wstring url = ServiceUrl(TOnlineService::Feedback);
-        if (IsAllowedServiceUrl(url)) HttpPostForm(url, fields);
-        if (onDone) onDone();
-      }) {}
+TFeedbackThread::TFeedbackThread(std::vector<std::wstring> fields, std::function<void()> onDone) {
+  fThread.Start([fields = std::move(fields), onDone = std::move(onDone)] {
+    const std::wstring url = ServiceUrl(TOnlineService::Feedback);
+    if (IsAllowedServiceUrl(url)) HttpPostForm(url, fields);
+    if (onDone) onDone();
+  });
+}
 
 TFeedbackThread::~TFeedbackThread() { WaitFor(); }
-
-void TFeedbackThread::WaitFor() {
-  if (fThread.joinable() && fThread.get_id() != std::this_thread::get_id()) fThread.join();
-}
 
 }  // namespace hw

@@ -7,9 +7,9 @@
 // own worker and calls OnDone there (the window hands it over itself).
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "online/Worker.h"
 #include "shell/LangText.h"
 
 namespace hw {
@@ -45,10 +45,10 @@ class TFeedbackThread {
   ~TFeedbackThread();   // waits for the worker
   TFeedbackThread(const TFeedbackThread&) = delete;
   TFeedbackThread& operator=(const TFeedbackThread&) = delete;
-  void WaitFor();
+  void WaitFor() { fThread.WaitFor(); }
 
  private:
-  std::thread fThread;
+  TWorkerThread fThread;
 };
 
 }  // namespace hw

@@ -21,18 +21,15 @@ HttpRequest InstallRecordRequest(const std::wstring& url, const std::vector<std:
   return r;
 }
 
-TSetupPostThread::TSetupPostThread(std::wstring version, std::wstring guid, bool first)
-    : fThread([this, version = std::move(version), guid = std::move(guid), first] {
-        const std::wstring url = ServiceUrl(TOnlineService::InstallRecord);
-        HttpResponse response;
-        fError = !IsAllowedServiceUrl(url) ||
-                 !Http().Send(InstallRecordRequest(url, InstallRecordFields(version, guid, first)), response);
-      }) {}
+TSetupPostThread::TSetupPostThread(std::wstring version, std::wstring guid, bool first) {
+  fThread.Start([this, version = std::move(version), guid = std::move(guid), first] {
+    const std::wstring url = ServiceUrl(TOnlineService::InstallRecord);
+    HttpResponse response;
+    fError = !IsAllowedServiceUrl(url) ||
+             !Http().Send(InstallRecordRequest(url, InstallRecordFields(version, guid, first)), response);
+  });
+}
 
 TSetupPostThread::~TSetupPostThread() { WaitFor(); }
-
-void TSetupPostThread::WaitFor() {
-  if (fThread.joinable() && fThread.get_id() != std::this_thread::get_id()) fThread.join();
-}
 
 }  // namespace hw

@@ -7,9 +7,9 @@
 // WaitFor.
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "online/Worker.h"
 #include "shell/HttpPort.h"
 
 namespace hw {
@@ -29,13 +29,13 @@ class TSetupPostThread {
   ~TSetupPostThread();   // waits for the worker
   TSetupPostThread(const TSetupPostThread&) = delete;
   TSetupPostThread& operator=(const TSetupPostThread&) = delete;
-  void WaitFor();
+  void WaitFor() { fThread.WaitFor(); }
   // The post failed (no answer, or an address that is not https).
   bool Error() const { return fError; }
 
  private:
   std::atomic<bool> fError{false};
-  std::thread fThread;
+  TWorkerThread fThread;
 };
 
 }  // namespace hw

@@ -90,13 +90,8 @@ TGetNews::TGetNews(WindowHandle window, int pid, std::wstring seenIds)
 TGetNews::~TGetNews() { WaitFor(); }
 
 void TGetNews::Start() {
-  if (fThread.joinable()) return;
   fBusy = true;
-  fThread = std::thread([this] { Execute(); });
-}
-
-void TGetNews::WaitFor() {
-  if (fThread.joinable() && fThread.get_id() != std::this_thread::get_id()) fThread.join();
+  fThread.Start([this] { Execute(); });
 }
 
 void TGetNews::Execute() {

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "online/Worker.h"
 #include "shell/DateTime.h"
 #include "shell/Messenger.h"
 
@@ -56,7 +56,7 @@ class TGetNews {
   TGetNews& operator=(const TGetNews&) = delete;
 
   void Start();
-  void WaitFor();
+  void WaitFor() { fThread.WaitFor(); }
   bool Busy() const { return fBusy; }
   const std::wstring& NewsUrl() const { return fNewsUrl; }
   const std::wstring& Msg() const { return fMsg; }
@@ -74,7 +74,7 @@ class TGetNews {
   std::wstring fMsgIDs;
   std::wstring fMsg;
   std::atomic<bool> fBusy{false};
-  std::thread fThread;
+  TWorkerThread fThread;
 };
 
 }  // namespace hw

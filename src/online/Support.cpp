@@ -141,30 +141,24 @@ TUploadResult UploadFile(const std::wstring& url, const std::wstring& path) {
   return r;
 }
 
-TUnreadFetch::TUnreadFetch(WindowHandle window, std::wstring guid)
-    : fThread([this, window, guid = std::move(guid)] {
-        const std::wstring url = HelpDeskUrl(L"fetch-unread-message") + L"&guid=" + Widen(FormUrlEncode(guid));
-        if (IsAllowedServiceUrl(url)) fIds = ParseUnreadMessages(WinInetGetText(url, kMaxUnreadAnswerBytes));
-        Messenger().Post(window, kUnreadMessagesMessage, fIds.size(), 0);
-      }) {}
+TUnreadFetch::TUnreadFetch(WindowHandle window, std::wstring guid) {
+  fThread.Start([this, window, guid = std::move(guid)] {
+    const std::wstring url = HelpDeskUrl(L"fetch-unread-message") + L"&guid=" + Widen(FormUrlEncode(guid));
+    if (IsAllowedServiceUrl(url)) fIds = ParseUnreadMessages(WinInetGetText(url, kMaxUnreadAnswerBytes));
+    Messenger().Post(window, kUnreadMessagesMessage, fIds.size(), 0);
+  });
+}
 
 TUnreadFetch::~TUnreadFetch() { WaitFor(); }
 
-void TUnreadFetch::WaitFor() {
-  if (fThread.joinable() && fThread.get_id() != std::this_thread::get_id()) fThread.join();
+TUploadThread::TUploadThread(WindowHandle window, std::wstring url, std::wstring path) : fPath(std::move(path)) {
+  fThread.Start([this, window, url = std::move(url)] {
+    Messenger().Post(window, kUploadMessage, 0, 0);
+    fResult = UploadFile(url, fPath);
+    Messenger().Post(window, kUploadMessage, 1, 0);
+  });
 }
-
-TUploadThread::TUploadThread(WindowHandle window, std::wstring url, std::wstring path)
-    : fPath(std::move(path)), fThread([this, window, url = std::move(url)] {
-        Messenger().Post(window, kUploadMessage, 0, 0);
-        fResult = UploadFile(url, fPath);
-        Messenger().Post(window, kUploadMessage, 1, 0);
-      }) {}
 
 TUploadThread::~TUploadThread() { WaitFor(); }
-
-void TUploadThread::WaitFor() {
-  if (fThread.joinable() && fThread.get_id() != std::this_thread::get_id()) fThread.join();
-}
 
 }  // namespace hw

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "online/Worker.h"
 #include "shell/Messenger.h"
 
 namespace hw {
@@ -82,13 +82,13 @@ class TUnreadFetch {
   ~TUnreadFetch();   // waits for the worker
   TUnreadFetch(const TUnreadFetch&) = delete;
   TUnreadFetch& operator=(const TUnreadFetch&) = delete;
-  void WaitFor();
+  void WaitFor() { fThread.WaitFor(); }
   // After 3476 arrived (or WaitFor).
   std::vector<int> Ids() const { return fIds; }
 
  private:
   std::vector<int> fIds;
-  std::thread fThread;
+  TWorkerThread fThread;
 };
 
 // One upload on a worker: 2390 with wParam 0 is posted to `window` as it
@@ -99,14 +99,14 @@ class TUploadThread {
   ~TUploadThread();   // waits for the worker
   TUploadThread(const TUploadThread&) = delete;
   TUploadThread& operator=(const TUploadThread&) = delete;
-  void WaitFor();
+  void WaitFor() { fThread.WaitFor(); }
   const std::wstring& FileName() const { return fPath; }
   const TUploadResult& Result() const { return fResult; }
 
  private:
   std::wstring fPath;
   TUploadResult fResult;
-  std::thread fThread;
+  TWorkerThread fThread;
 };
 
 }  // namespace hw

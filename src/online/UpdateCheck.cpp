@@ -86,13 +86,8 @@ TCheckUpdate::TCheckUpdate(int buildNumber, std::wstring url) : fCheckURL(std::m
 TCheckUpdate::~TCheckUpdate() { WaitFor(); }
 
 void TCheckUpdate::Start() {
-  if (fThread.joinable()) return;
   fBusy = true;
-  fThread = std::thread([this] { Execute(); });
-}
-
-void TCheckUpdate::WaitFor() {
-  if (fThread.joinable() && fThread.get_id() != std::this_thread::get_id()) fThread.join();
+  fThread.Start([this] { Execute(); });
 }
 
 void TCheckUpdate::Run(const std::function<void()>& fn) {

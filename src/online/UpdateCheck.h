@@ -11,8 +11,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "online/Worker.h"
 
 namespace hw {
 
@@ -57,7 +58,7 @@ class TCheckUpdate {
   TSynchronize Synchronize;
 
   void Start();
-  void WaitFor();
+  void WaitFor() { fThread.WaitFor(); }
   bool Busy() const { return fBusy; }
   const std::wstring& CheckURL() const { return fCheckURL; }
 
@@ -68,7 +69,7 @@ class TCheckUpdate {
   TUpdateInfo fInfo;
   std::wstring fCheckURL;
   std::atomic<bool> fBusy{false};
-  std::thread fThread;
+  TWorkerThread fThread;
 };
 
 }  // namespace hw

@@ -4,6 +4,7 @@
 
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
+#include "online/Feedback.h"
 #include "registry/UserList.h"
 #include "shell/FileSystemPort.h"
 #include "shell/Language.h"
@@ -11,6 +12,7 @@
 #include "shell/Processes.h"
 #include "shell/Startup.h"
 #include "shell/SystemPort.h"
+#include "shell/WinVersion.h"
 #include "ui/ProgramInfo.h"
 #include "ui/kit/Layout.h"
 #include "ui/kit/Localize.h"
@@ -18,8 +20,10 @@
 #include "ui/kit/Modal.h"
 #include "ui/kit/Theme.h"
 #include "ui/uAbout.h"
+#include "ui/uFeedback.h"
 #include "ui/uNewsletter.h"
 #include "ui/uOnline.h"
+#include "ui/uSupport.h"
 #include "ui/uPageFrame.h"
 
 namespace hw {
@@ -46,6 +50,7 @@ constexpr const wchar_t* kPageWindows[3] = {L"FrmRegClean", L"FrmOptimizer", L"F
 constexpr const wchar_t* kPageInfoNames[3] = {L"lblinfo", L"lblinfoex", L"lblinfo"};
 constexpr const wchar_t* kPageButtonNames[3] = {L"btnregclean", L"btnadv", L"btnsilm"};
 constexpr TText kMessages{L"Translation", L"FrmHWD.BtnMsg.caption", L"Messages"};
+constexpr TText kSupport{L"GUI", L"Support", L"Support"};
 
 // Design size of the client area (96-DPI units).
 constexpr int kDesignW = 960, kDesignH = 600, kTopH = 56;
@@ -99,6 +104,7 @@ void TFrmHWD::CreateControls() {
   fBtnMsg = ui::CreateButton(fTop.Handle(), kBtnMsg, Translate(kMessages), L"BtnMsg");
   fBtnMenu = ui::CreateButton(fTop.Handle(), kBtnMenu, Translate(texts::kButtonMenu), L"pmsys");
   fOnline = std::make_unique<TOnlineJobs>(*this, *fConfig, fBtnMsg);
+  fBtnSupport = ui::CreateButton(fTop.Handle(), kBtnSupport, Translate(kSupport), L"btnsupport");
   DpiChanged();
   LayoutControls();
 }
@@ -121,12 +127,14 @@ void TFrmHWD::LayoutControls() {
   MoveWindow(fCentre.Handle(), 0, top, c.right, c.bottom - top, TRUE);
   // The top bar: logo, the three page buttons, room, then messages and menu.
   const RECT bar{Scale(8), 0, c.right - Scale(8), top};
-  const auto cells = ui::Row(bar, {Scale(150), Scale(160), Scale(160), Scale(160), 0, Scale(96), Scale(96)}, Scale(4));
-  const HWND order[] = {fLogo, fPageButtons[0], fPageButtons[1], fPageButtons[2], nullptr, fBtnMsg, fBtnMenu};
+  const auto cells = ui::Row(bar, {Scale(150), Scale(160), Scale(160), Scale(160), 0, Scale(96), Scale(96), Scale(96)},
+                             Scale(4));
+  const HWND order[] = {fLogo, fPageButtons[0], fPageButtons[1], fPageButtons[2], nullptr, fBtnSupport, fBtnMsg,
+                        fBtnMenu};
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (!order[i]) continue;
     RECT r = cells[i];
-    if (order[i] == fBtnMsg || order[i] == fBtnMenu) InflateRect(&r, 0, -Scale(12));
+    if (order[i] == fBtnMsg || order[i] == fBtnMenu || order[i] == fBtnSupport) InflateRect(&r, 0, -Scale(12));
     MoveWindow(order[i], r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
   }
   RECT centre;
@@ -246,9 +254,20 @@ void TFrmHWD::Perform(const TMainAction& a) {
       fOnline->PostInstallRecord(a.Text, a.Flag);
       break;
     case TMainActionKind::ShowFeedback:
+      ShowFeedbackForm(fHandle, {L"Hivewarden", fConfig->SetupGUID, kFeedbackProductId, fConfig->VerStr()});
+      break;
     case TMainActionKind::ReloadCleanerPage:
       break;
   }
+}
+
+// The support centre is made on the first press; its unread fetch starts then.
+void TFrmHWD::ShowSupport() {
+  if (!fSupport)
+    fSupport = std::make_unique<TFrmOrvaSupport>(
+        fHandle, TSupportIdentity{fConfig->SetupGUID, kSupportProductId, fConfig->VerStr(), GetWinVersionText(), true});
+  fSupport->ShowForm(fHandle);
+  ui::SetButtonMarked(fBtnSupport, false);
 }
 
 void TFrmHWD::MakePortable() {
@@ -325,6 +344,7 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       switch (id) {
         case kBtnMenu: OpenMenu(); return 0;
+        case kBtnSupport: ShowSupport(); return 0;
         case kBtnMsg: {
           const bool hasNews = fOnline->HasNews();
           const TMainActions shown = fPresenter->OnMessagesButton(hasNews, fOnline->News().url,
@@ -367,6 +387,11 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     default:
+      if (message == kUnreadMessagesMessage) {
+        if (fSupport) fSupport->OnUnread();
+        ui::SetButtonMarked(fBtnSupport, fSupport && fSupport->UnreadCount() > 0);
+        return 0;
+      }
       if (message == kNewsReadyMessage) {
         fOnline->OnNewsReady(wParam);
         return 0;

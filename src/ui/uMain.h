@@ -20,6 +20,7 @@ namespace hw {
 
 class TPageFrame;
 class TOnlineJobs;
+class TFrmOrvaSupport;
 
 class TFrmHWD : public ui::TWindow {
  public:
@@ -62,6 +63,7 @@ class TFrmHWD : public ui::TWindow {
   void Restyle();
   void ComeForward();
   void MakePortable();
+  void ShowSupport();
 
   std::shared_ptr<TConfig> fConfig;
   std::unique_ptr<TMainPresenter> fPresenter;
@@ -73,6 +75,8 @@ class TFrmHWD : public ui::TWindow {
   std::unique_ptr<TPageFrame> fPages[3];
   ui::TPopupMenu fMenu;
   std::unique_ptr<TOnlineJobs> fOnline;
+  std::unique_ptr<TFrmOrvaSupport> fSupport;
+  HWND fBtnSupport = nullptr;
   bool fPainted = false;
   bool fShown = false;
 };
