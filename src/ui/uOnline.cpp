@@ -11,18 +11,34 @@
 namespace hw {
 
 TOnlineJobs::TOnlineJobs(ui::TWindow& main, TConfig& config, HWND messages)
-    : fMain(main), fConfig(config), fMessages(messages), fSelf(std::make_shared<TOnlineJobs*>(this)) {}
+    : fMain(main), fConfig(config), fMessages(messages), fLink(std::make_shared<TLink>()) {
+  fLink->jobs = this;
+}
 
-TOnlineJobs::~TOnlineJobs() { *fSelf = nullptr; }
+// The window is gone: workers still waiting for the network are let go
+// (they own their data and end with the process) instead of holding up the
+// close for a time-out.
+TOnlineJobs::~TOnlineJobs() {
+  {
+    std::lock_guard l(fLink->lock);
+    fLink->jobs = nullptr;
+  }
+  if (fCheck && fCheck->Busy()) (void)fCheck.release();
+  if (fNewsWorker && fNewsWorker->Busy()) (void)fNewsWorker.release();
+}
 
 void TOnlineJobs::CheckForUpdate(bool fromMenu) {
   if (fCheck && fCheck->Busy()) return;   // one check at a time
   fCheck.reset();
   fCheck = std::make_unique<TCheckUpdate>(fConfig.AppInfo.Revision, ServiceUrl(TOnlineService::Update));
-  std::weak_ptr<TOnlineJobs*> self = fSelf;
-  fCheck->Synchronize = [&main = fMain](std::function<void()> fn) { main.RunOnWindowThread(std::move(fn)); };
-  fCheck->OnFinish = [self, fromMenu](const TUpdateInfo& info) {
-    if (auto p = self.lock(); p && *p) (*p)->UpdateFinished(info, fromMenu);
+  fCheck->Synchronize = [link = fLink](std::function<void()> fn) {
+    std::lock_guard l(link->lock);
+    if (link->jobs) link->jobs->fMain.RunOnWindowThread(std::move(fn));
+  };
+  // Runs on the window thread, so the window (and this object) still exist
+  // unless the link says otherwise.
+  fCheck->OnFinish = [link = fLink, fromMenu](const TUpdateInfo& info) {
+    if (link->jobs) link->jobs->UpdateFinished(info, fromMenu);
   };
   fCheck->Start();
 }

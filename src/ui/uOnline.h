@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "online/InstallRecord.h"
@@ -44,8 +45,13 @@ class TOnlineJobs {
   std::unique_ptr<TGetNews> fNewsWorker;
   std::unique_ptr<TSetupPostThread> fRecord;
   TNewsInfo fNews;
-  // Cleared when this object goes, so a queued result finds nobody to call.
-  std::shared_ptr<TOnlineJobs*> fSelf;
+  // Cleared (under its lock) when this object goes: a worker still running
+  // then finds nobody to hand its result to.
+  struct TLink {
+    std::mutex lock;
+    TOnlineJobs* jobs = nullptr;
+  };
+  std::shared_ptr<TLink> fLink;
 };
 
 }  // namespace hw
