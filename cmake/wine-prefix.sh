@@ -15,10 +15,19 @@ hw_prefix_is_stale() {
   return 0
 }
 
+# A program that crashes must end with a backtrace on its error output, not
+# wait forever behind the crash dialog on a display nobody looks at.
+hw_quiet_crashes() {
+  local prefix="$1"
+  [ -f "$prefix/.hw-crash-dialog-off" ] && return 0
+  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1 && touch "$prefix/.hw-crash-dialog-off"
+}
+
 hw_ensure_prefix() {
   local build_dir="$1"
   local prefix="${WINEPREFIX:-$build_dir/wineprefix}"
-  if [ -f "$prefix/.hw-booted" ] && ! hw_prefix_is_stale "$prefix"; then return 0; fi
+  if [ -f "$prefix/.hw-booted" ] && ! hw_prefix_is_stale "$prefix"; then hw_quiet_crashes "$prefix"; return 0; fi
   exec 9>"$build_dir/.wineprefix.lock"
   flock 9
   if [ -f "$prefix/.hw-booted" ] && hw_prefix_is_stale "$prefix"; then
@@ -28,6 +37,11 @@ hw_ensure_prefix() {
   if [ ! -f "$prefix/.hw-booted" ]; then
     mkdir -p "$prefix"
     wineboot -i >/dev/null 2>&1 || true
+    hw_quiet_crashes "$prefix"
+    # The first boot goes on in the background (services, the desktop, the
+    # 32-bit side) after wineboot returns; tests start on a settled prefix.
+    # No persistent server runs yet for a prefix that was never booted.
+    WINEPREFIX="$prefix" timeout 300 wineserver -w 2>/dev/null || true
     touch "$prefix/.hw-booted"
   fi
   flock -u 9

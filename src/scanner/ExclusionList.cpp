@@ -51,8 +51,7 @@ void TExclusionList::Clear() {
 
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
-  thread_local std::wstring upper;   // reused: the walk asks once per key
-  upper.assign(fullPath);
+  std::wstring upper(fullPath);
   for (auto& c : upper) c = FoldUpper(c);
   for (const Compiled& c : fCompiled) {
     // The longest literal must occur somewhere; most patterns fail here cheaply.

@@ -19,6 +19,7 @@ struct TFileTestCache::Impl {
   std::array<std::int32_t, 26> driveTypes{};   // -1: not asked yet
   std::array<std::wstring, 26> devices;
   std::array<bool, 26> deviceKnown{};
+  std::wstring key;   // reused: most questions are answered from the cache
   Impl() { driveTypes.fill(-1); }
 };
 
@@ -46,7 +47,7 @@ std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
   // Without WOW64 redirection there is nothing to switch off: same question.
   const int slot = (redirectionOff && Flags().fileRedirection) ? 1 : 0;
   if (!tCache) return AskFileSystem(path, slot == 1);
-  thread_local std::wstring key;   // reused: most questions are answered from the cache
+  std::wstring& key = tCache->key;
   key.assign(path);
   for (auto& c : key) c = FoldUpper(c);
   auto& map = tCache->files[slot];

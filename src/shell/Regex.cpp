@@ -34,9 +34,8 @@ class Matcher {
     const std::size_t bits = fP.code.size() * (n + 1);
     fUseVisited = bits <= kMaxVisitedBits;
     if (fUseVisited) {
-      thread_local std::vector<std::uint64_t> visited;
-      visited.assign((bits + 63) / 64, 0);
-      fVisited = &visited;
+      fVisitedBits.assign((bits + 63) / 64, 0);
+      fVisited = &fVisitedBits;
     }
     slots.assign(fP.slotCount, -1);
     const std::size_t lastStart = fP.anchoredStart ? 0 : n;
@@ -136,6 +135,7 @@ class Matcher {
   const Program& fP;
   std::wstring_view fText;
   std::vector<Job> fStack;
+  std::vector<std::uint64_t> fVisitedBits;
   std::vector<std::uint64_t>* fVisited = nullptr;
   bool fUseVisited = true;
   bool fBudgetSpent = false;

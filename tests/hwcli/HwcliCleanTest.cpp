@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/hwcli/HwcliClean.h"
+#include "cleaner/CleanRecord.h"
 #include "cleaner/CleanerFacade.h"
 #include "registry/MemoryRegistry.h"
 #include "registry/OrvaRegistry.h"
@@ -182,6 +183,36 @@ TEST_F(HwcliClean, OnTheUsersSettingsExclusionsFoldersAndTheRecordOfTheClean) {
   EXPECT_EQ(again.TotalErrors, 1);
   EXPECT_EQ(again.MemCfgFile.ReadInteger(L"RestoreData", GetCleanBackupFile(), 0), 1);
 
+}
+
+TEST_F(HwcliClean, ACleanInTheClockTickOfTheLoadIsStillRecorded) {
+  TConfigEnvironment env;
+  env.ProgramFolder = W(dir / "prog");
+  env.AppDataFolder = W(dir / "appdata");
+  env.Now = [] { return TDateTime{45358.5}; };
+  std::filesystem::create_directories(dir / "prog");
+  std::filesystem::create_directories(dir / "appdata");
+  // No settings file yet, one saved before any clean, one with an earlier clean.
+  for (const double before : {-1.0, 0.0, 45000.0}) {
+    SCOPED_TRACE(before);
+    {
+      TConfig first(env);
+      std::filesystem::remove(std::filesystem::path(first.ConfigFile));
+      first.loadconfig();
+      first.LastCheckTime = before;
+      if (before >= 0) {
+        ASSERT_TRUE(first.SaveConfig());
+      }
+    }
+    TConfig config(env);
+    config.loadconfig();
+    RecordClean(config, L"2024-03-07 12-00-00-000.reg", TCleanKeyInfo{}, 45358.5);
+    ASSERT_TRUE(config.SaveConfig());
+    TConfig again(env);
+    again.loadconfig();
+    EXPECT_FALSE(again.NeverClean());
+    EXPECT_EQ(again.LastCheckTime, 45358.5);
+  }
 }
 
 TEST_F(HwcliClean, WithoutABackupNothingIsRemovedAndTheExitCodeSaysSo) {

@@ -10,7 +10,11 @@ run() { "$root/cmake/wine-run.sh" "$@"; }
 key='HKCU\Software\HwcliProbe\Tool'
 trap 'run reg delete "HKCU\\Software\\HwcliProbe" /f >/dev/null 2>&1 || true' EXIT
 
-run "$exe" scan --level deep --json - 2>/dev/null >"$HW_BUILD_DIR/hwcli-full.json"
+# The whole scan runs with Wine's heap checks: a block freed twice or
+# written past its end (thread storage ending with the worker, say) shows
+# as a heap warning long before it crashes a user's scan.
+WINEDEBUG=warn+heap run "$exe" scan --level deep --json - 2>"$HW_BUILD_DIR/hwcli-full.err" >"$HW_BUILD_DIR/hwcli-full.json"
+if grep ":heap:" "$HW_BUILD_DIR/hwcli-full.err"; then echo "FAILED: the heap was damaged during the scan" >&2; exit 1; fi
 python3 - "$HW_BUILD_DIR/hwcli-full.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))

@@ -136,10 +136,20 @@ RegStatus Win32Registry::EnumKey(RegHandle key, std::uint32_t index, std::wstrin
 }
 
 RegStatus Win32Registry::EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) {
-  thread_local std::wstring buf(16384, L'\0');
-  DWORD len = static_cast<DWORD>(buf.size());
-  const LSTATUS st = RegEnumValueW(ToHkey(key), index, buf.data(), &len, nullptr, nullptr, nullptr, nullptr);
-  name.assign(st == ERROR_SUCCESS ? buf.data() : L"", st == ERROR_SUCCESS ? len : 0);
+  // Most names fit the small buffer; value names go to 16,383 characters.
+  wchar_t small[256];
+  DWORD len = 256;
+  LSTATUS st = RegEnumValueW(ToHkey(key), index, small, &len, nullptr, nullptr, nullptr, nullptr);
+  if (st == ERROR_SUCCESS) {
+    name.assign(small, len);
+    return st;
+  }
+  name.clear();
+  if (st != ERROR_MORE_DATA) return st;
+  std::wstring buf(16384, L'\0');
+  len = static_cast<DWORD>(buf.size());
+  st = RegEnumValueW(ToHkey(key), index, buf.data(), &len, nullptr, nullptr, nullptr, nullptr);
+  if (st == ERROR_SUCCESS) name.assign(buf.data(), len);
   return st;
 }
 

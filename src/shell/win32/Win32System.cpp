@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <winver.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 // The port's names, not the Win32 A/W macros.
@@ -177,21 +178,27 @@ std::wstring Win32System::CreateGuid() {
 
 namespace {
 // Per thread, whether each BeginWorkerThread initialised COM (a thread
-// already in another apartment keeps it and must not be uninitialised).
-thread_local std::vector<bool> tComInitialised;
+// already in another apartment keeps it and must not be uninitialised): one
+// bit per nesting level. Plain integers on purpose: the cross compiler frees
+// a thread's thread_local storage before it runs their destructors, so a
+// thread_local with a destructor frees its memory twice when a thread ends.
+thread_local std::uint64_t tComInitialised = 0;
+thread_local std::uint32_t tComDepth = 0;
 }  // namespace
 
 void Win32System::BeginWorkerThread() {
   // The scan worker asks the shell for the paths of item-id lists.
   const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  tComInitialised.push_back(SUCCEEDED(hr));
+  if (tComDepth < 64 && SUCCEEDED(hr)) tComInitialised |= std::uint64_t{1} << tComDepth;
+  else if (tComDepth < 64) tComInitialised &= ~(std::uint64_t{1} << tComDepth);
+  else if (SUCCEEDED(hr)) CoUninitialize();   // deeper than anyone nests: keep the count balanced now
+  ++tComDepth;
 }
 
 void Win32System::EndWorkerThread() {
-  if (tComInitialised.empty()) return;
-  const bool initialised = tComInitialised.back();
-  tComInitialised.pop_back();
-  if (initialised) CoUninitialize();
+  if (tComDepth == 0) return;
+  --tComDepth;
+  if (tComDepth < 64 && (tComInitialised >> tComDepth & 1)) CoUninitialize();
 }
 
 namespace {
