@@ -11,6 +11,7 @@
 #include "common/win32/LocalHttpServer.h"
 #include "online/ServiceUrls.h"
 #include "shell/Config.h"
+#include "shell/win32/Win32Http.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/MessageDlg.h"
 #include "ui/uFeedback.h"
@@ -30,6 +31,7 @@ class FeedbackWindow : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
+    hw::SetHttp(std::make_shared<hw::Win32Http>());   // the real client, whatever a test before installed
     hw::TConfigEnvironment env;
     env.ProgramFolder = dir.Path();
     env.AppDataFolder = dir.Path();
