@@ -29,6 +29,8 @@ const TText kTotal{L"Message", L"Total", L"Total:"};
 const TText kDefragRate{L"Message", L"DefragRate", L"The optimization rate is: %s."};
 const TText kSuggestDefrag{L"Message", L"SuggestDefrag", L"A defragment is recommended."};
 const TText kSuggestIgnore{L"Message", L"SuggestIgnore", L"You can defrag your registry in the next time."};
+const TText kNothingReplaced{L"Message", L"DefragNothingReplaced",
+                              L"No hive was replaced; the registry stays as it was and no restart is needed."};
 const TText kConfirmDefrag{L"Message", L"ComfirmDefrag",
                            L"After optimize, an immediate reboot is necessary. Do you want to start optimize the registry?"};
 
@@ -160,6 +162,12 @@ TPageCommand TDefragPagePresenter::OnCompacted(TDateTime now) {
   Banner(now);
   if (config.DefragInfo.LastTime != 0 && config.DefragInfo.TotalSize > 0) config.SaveConfig();
   return {TPageAction::Reboot, L""};
+}
+
+TPageCommand TDefragPagePresenter::OnNothingReplaced(std::wstring_view lastError) const {
+  std::wstring text = Translate(kNothingReplaced);
+  if (!lastError.empty()) text += L"\n\n" + std::wstring(lastError);
+  return {TPageAction::ShowError, text};
 }
 
 TPageCommand TDefragPagePresenter::OnBannerClicked(std::wstring_view programPath) const {

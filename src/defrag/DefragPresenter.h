@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "defrag/DefragTypes.h"
+#include "frontend/SmallWindows.h"
 #include "shell/DateTime.h"
 #include "shell/LangText.h"
 
@@ -25,18 +26,10 @@ struct TBannerStyle {
 };
 TBannerStyle BannerStyle(TBannerLook look);
 
-// One run of the "total saved" line: the figure is drawn bold, coloured and larger.
-struct TTextRun {
-  std::wstring text;
-  bool bold = false;
-  std::uint32_t colour = 0;   // 0: the label's own colour
-  int sizeDelta = 0;
-};
-
 struct TDefragPageState {
   TBannerLook look = TBannerLook::Warning;
   std::wstring status, advice;
-  std::vector<TTextRun> totalSaved;     // empty: nothing shown
+  TRichText totalSaved;                 // the figure bold, coloured, one point larger; empty: nothing shown
   bool analyseVisible = true, defragVisible = false;
   bool listVisible = false, notesVisible = true;
   std::array<std::wstring, 4> columns;
@@ -47,6 +40,7 @@ struct TDefragPageState {
 enum class TPageAction {
   None,
   ShowInfo,            // information box with `message`
+  ShowError,           // error box with `message`
   AskYesNo,            // question with `message`; answer through OnDefragAnswer
   OpenAnalysis,        // hide the main window, show the analysis window modally
   CreateRestorePoint,  // then OnRestorePointDone
@@ -74,6 +68,9 @@ class TDefragPagePresenter {
   TPageCommand OnRestorePointDone(bool ok);
   // 2025/1126 with lParam not 0: the swap is scheduled. Records it, saves, asks for the reboot.
   TPageCommand OnCompacted(TDateTime now);
+  // 2025/1126 with lParam 0: the compaction replaced no hive (every copy was
+  // refused or the swap failed), so nothing is recorded and no restart follows.
+  TPageCommand OnNothingReplaced(std::wstring_view lastError) const;
   // A click on the banner registers the logon task that opens the program.
   TPageCommand OnBannerClicked(std::wstring_view programPath) const;
 

@@ -250,9 +250,23 @@ void THivesHelper::StartAnalyse() {
   }
 }
 
+void THivesHelper::Terminate() { fState->terminated = true; }
+
 void THivesHelper::StartCompact() {
   const std::shared_ptr<State> state = fState;
   if (!state->target) return;
+  bool analysing;
+  {
+    std::lock_guard l(state->lock);
+    analysing = state->workerRunning;
+  }
+  if (analysing) {
+    // Waiting here could block the worker's next notice to this very thread.
+    state->SetError(L"The analysis is still running; try again when it has ended.");
+    state->Notify(notice::kDefragError, 0);
+    state->Notify(notice::kPassEnded, etFrag);
+    return;
+  }
   state->busy = true;
   state->workTP = etFrag;
   state->terminated = false;

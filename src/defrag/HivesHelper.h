@@ -33,7 +33,11 @@ class THivesHelper {
   int CurIndex() const;
 
   void StartAnalyse();
+  // Refused (1128, then 1126 for the pass) while an analysis worker still
+  // runs: the worker writes the table the compaction reads.
   void StartCompact();
+  // Asks a running pass to stop after the hive at hand.
+  void Terminate();
   // Blocks until no worker runs (tests and orderly shutdown).
   void WaitForWorker();
 

@@ -32,9 +32,14 @@ void TProcessPresenter::OnFirstShow() {
 void TProcessPresenter::OnNotice(std::uintptr_t code, std::intptr_t lParam) {
   switch (code) {
     case notice::kPassBegins:
-      if (lParam == etAnalyse) fState.progressMax = 10 * int(fHives.size()) + 100;
+      fPass = lParam == etFrag ? etFrag : etAnalyse;
+      if (fPass == etAnalyse) fState.progressMax = 10 * int(fHives.size()) + 100;
+      fReplaced = 0;
       break;
-    case notice::kHiveDone: fState.progress = std::min(fState.progress + 10, fState.progressMax); break;
+    case notice::kHiveDone:
+      fState.progress = std::min(fState.progress + 10, fState.progressMax);
+      if (fPass == etFrag) ++fReplaced;
+      break;
     case notice::kDefragError:
       if (fEngine) fState.waitText = fEngine->LastError();
       break;
@@ -49,7 +54,9 @@ void TProcessPresenter::OnNotice(std::uintptr_t code, std::intptr_t lParam) {
         fSleep(2000);
         for (const THiveInfo& h : fHives)
           if (!h.CompactFile.empty()) DeleteFileForced(h.CompactFile);
-        Messenger().Send(fPage, notice::kDefrag, notice::kPassEnded, 1);
+        // A compaction that replaced nothing must not be recorded or followed by a restart.
+        Messenger().Send(fPage, notice::kDefrag, notice::kPassEnded, fReplaced > 0 ? 1 : 0);
+        fReplaced = 0;
       }
       break;
     default: break;
@@ -61,6 +68,11 @@ void TProcessPresenter::OnTick() {
 }
 
 void TProcessPresenter::OnGiveUp() { fState.closeRequested = true; }
+
+void TProcessPresenter::OnCancel() {
+  if (fEngine) fEngine->Terminate();
+  fState.closeRequested = true;
+}
 
 void TProcessPresenter::StartDefrag(WindowHandle page) {
   fPage = page;

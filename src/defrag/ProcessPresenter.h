@@ -2,7 +2,7 @@
 // The analysis window's rules without the window: it owns the engine, turns
 // the engine's notices into progress, closes itself when the analysis ends
 // or after 20 minutes, and after a compaction removes the copies it can and
-// tells the page.
+// tells the page (lParam 1 when at least one hive was replaced, else 0).
 // Thread-safety: window thread only (notices arrive there by synchronous sends).
 #include <functional>
 #include <memory>
@@ -32,6 +32,8 @@ class TProcessPresenter {
   void OnNotice(std::uintptr_t code, std::intptr_t lParam);
   void OnTick();      // every 300 ms
   void OnGiveUp();    // 20 minutes after the first show
+  // The user closed the window: the analysis stops after the hive at hand.
+  void OnCancel();
   // The page's Defrag: the compaction runs now, on this thread.
   void StartDefrag(WindowHandle page);
 
@@ -49,6 +51,8 @@ class TProcessPresenter {
   std::int64_t fOldSize = 0, fNewSize = 0;   // 64-bit: several large hives overflow 32 bits
   TProcessState fState;
   bool fShown = false;
+  TEventType fPass = etAnalyse;
+  int fReplaced = 0;                         // hives whose swap was scheduled in this compaction
 };
 
 }  // namespace hw

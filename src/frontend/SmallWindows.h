@@ -14,6 +14,7 @@ struct TTextRun {
   std::wstring Text;
   bool Bold = false;
   std::uint32_t Color = 0;   // Windows colour (0x00BBGGRR); 0 with Bold false: the theme's text colour
+  int SizeDelta = 0;         // points larger than the label's font
 };
 using TRichText = std::vector<TTextRun>;
 

@@ -1,9 +1,9 @@
 #pragma once
 // The tuneup engine: owns the items (catalogue plus the ones built in code),
 // decides which are not applied yet (the search), applies an item or puts
-// back what it changed. Everything runs on the caller's thread (the window
-// thread, or the console's); the search and some applies start command-line
-// programs and wait for them.
+// back what it changed. Everything runs on one thread at a time (the tuneup
+// page's worker, or the console's thread); the search and some applies
+// start command-line programs and wait for them.
 #include <functional>
 #include <memory>
 #include <string>

@@ -3,7 +3,8 @@
 // recorded as they are (type and bytes, or absent), and code-handled
 // settings as their state text. Reverting puts back what the user had.
 // The journal is one INI file in the data folder, replaced whole on every
-// change (written beside and renamed over the old one). Window thread only.
+// change (written beside and renamed over the old one). Called on the
+// thread that runs the tuneup engine only.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -24,40 +24,87 @@ bool HasHintIcon(const TOptItem& item) {
   return item.TranName == L"DownloadMode" || item.TranName.find(L"powercfg") != std::wstring::npos;
 }
 
-// Restores the busy flag however the command ends.
-struct BusyScope {
-  explicit BusyScope(bool& flag) : f(flag) { f = true; }
-  ~BusyScope() { f = false; }
-  bool& f;
-};
-
 }  // namespace
 
 TOptimizerPresenter::TOptimizerPresenter(TOptPageSetup setup) : fSetup(std::move(setup)) { Restyle(); }
 TOptimizerPresenter::~TOptimizerPresenter() = default;
 
-void TOptimizerPresenter::OnShow() {
-  if (fState.busy) return;
-  if (!fEngine) InitSettings();
-  OnLanguageChange();
-  UpdateButtons();
+void TOptimizerPresenter::OnShow() { RunNow(BeginShow()); }
+
+// The synchronous road: the job runs on the calling thread.
+std::optional<std::wstring> TOptimizerPresenter::RunNow(TOptCommand command) {
+  if (!command.job) return command.message;
+  TOptJobResult result = RunJob(*command.job, nullptr);
+  return FinishJob(*command.job, std::move(result)).message;
 }
 
-void TOptimizerPresenter::InitSettings() {
+TOptCommand TOptimizerPresenter::BeginShow() {
+  if (fState.busy) return {};
+  if (fEngine) {
+    OnLanguageChange();
+    UpdateButtons();
+    return {};
+  }
   LoadCatalogue(fOptConfig);
   fIgnoreList = LoadIgnoreList(fSetup.dataFolder + kOptIgnoreListFile);
-  TOptSetup setup;
-  setup.ignoreList = fIgnoreList;
-  if (!fSetup.dataFolder.empty()) setup.journalPath = fSetup.dataFolder + L"TuneupJournal.ini";
-  BusyScope busy(fState.busy);
-  fEngine = std::make_unique<TOptSettingsHelper>(fOptConfig, std::move(setup));
-  Rebuild();
+  fEngineSetup.ignoreList = fIgnoreList;
+  if (!fSetup.dataFolder.empty()) fEngineSetup.journalPath = fSetup.dataFolder + L"TuneupJournal.ini";
+  fState.busy = true;
+  fState.progress = {0, 0, Translate(kTuneChecking)};
+  TOptCommand c;
+  c.job = TOptJob{TOptJob::jkInit, {}};
+  return c;
 }
 
-void TOptimizerPresenter::Rebuild() {
+TOptJobResult TOptimizerPresenter::RunJob(const TOptJob& job, const TOptProgressFn& progress) const {
+  TOptJobResult result;
+  if (job.kind == TOptJob::jkInit) {
+    result.engine = std::make_unique<TOptSettingsHelper>(fOptConfig, fEngineSetup);
+    result.engine->SearchUnOptimizedItems();
+    return result;
+  }
+  const int total = static_cast<int>(job.items.size());
+  for (int i = 0; i < total; ++i) {
+    const auto& [item, caption] = job.items[static_cast<std::size_t>(i)];
+    if (progress) progress(i, total, caption);
+    const TOptResult r = fEngine->Optimize(*item, job.kind == TOptJob::jkRestore);
+    if (!r.ok) result.failures += L"\n" + caption + L": " + r.error;
+  }
+  if (progress) progress(total, total, L"");
+  fEngine->SearchUnOptimizedItems();
+  return result;
+}
+
+void TOptimizerPresenter::OnJobProgress(const TOptJob& job, int done, int total, const std::wstring& caption) {
+  if (!fState.busy) return;
+  fState.progress.done = done;
+  fState.progress.total = total;
+  if (job.kind == TOptJob::jkInit || caption.empty()) return;
+  fState.progress.text = TranslateFormat(job.kind == TOptJob::jkRestore ? kTuneRestoring : kTuneApplying,
+                                         {std::to_wstring(done + 1), std::to_wstring(total), caption});
+}
+
+TOptCommand TOptimizerPresenter::FinishJob(const TOptJob& job, TOptJobResult result) {
+  fState.busy = false;
+  fState.progress = {};
+  if (job.kind == TOptJob::jkInit) fEngine = std::move(result.engine);
+  TOptCommand c;
+  if (!result.failures.empty()) {
+    c.message = Translate(kTuneFailed) + result.failures;
+    c.error = true;
+  }
+  if (!fEngine) return c;
+  BuildView();
+  UpdateButtons();
+  if (job.kind == TOptJob::jkRestore) c.message = c.message ? *c.message + L"\n\n" + Translate(kTuneTakeEff) : Translate(kTuneTakeEff);
+  return c;
+}
+
+// The list from the engine's items after a search: every unoptimized
+// recommended item ticked, whatever was ticked before.
+void TOptimizerPresenter::BuildView() {
   fState.groups.clear();
   fHotItem = nullptr;
-  fEngine->SearchUnOptimizedItems();
   for (int i = 0; i < fEngine->Count(); ++i) {
     TOptItem& item = *fEngine->Get(i);
     TOptGroupView* group = nullptr;
@@ -81,8 +128,24 @@ void TOptimizerPresenter::Rebuild() {
   OnLanguageChange();
 }
 
+void TOptimizerPresenter::OnSearch(std::wstring_view text) {
+  fState.search = Trim(text);
+  ApplyFilter();
+}
+
+void TOptimizerPresenter::ApplyFilter() {
+  for (TOptGroupView& g : fState.groups) {
+    g.shown = false;
+    for (TOptRowView& r : g.rows) {
+      r.shown = fState.search.empty() || IContains(r.caption, fState.search);
+      g.shown = g.shown || r.shown;
+    }
+  }
+}
+
 void TOptimizerPresenter::OnLanguageChange() {
-  if (!fEngine) return;
+  // While a job is out the items belong to the worker; FinishJob translates.
+  if (fState.busy || !fEngine) return;
   int unoptimized = 0;
   for (TOptGroupView& g : fState.groups) {
     const std::wstring name = CategoryToName(g.category);
@@ -94,6 +157,7 @@ void TOptimizerPresenter::OnLanguageChange() {
       if (!r.item->Optimized) ++unoptimized;
     }
   }
+  ApplyFilter();
   ShowSummary(unoptimized);
   UpdateButtons();
 }
@@ -135,42 +199,45 @@ void TOptimizerPresenter::UpdateButtons() {
   fState.defaultEnabled = CountTicked(false) > 0;
 }
 
-std::optional<std::wstring> TOptimizerPresenter::ApplyTicked(bool restore) {
-  BusyScope busy(fState.busy);
+// The ticked items go to the engine; with an apply, the unticked ones
+// become the ignore list.
+TOptCommand TOptimizerPresenter::BeginApply(bool restore) {
   fIgnoreList.clear();
-  std::wstring failures;
-  for (TOptGroupView& g : fState.groups) {
-    for (TOptRowView& r : g.rows) {
-      if (r.checked) {
-        const TOptResult result = fEngine->Optimize(*r.item, restore);
-        if (!result.ok) failures += L"\n" + r.caption + L": " + result.error;
-      } else if (!restore) {
-        fIgnoreList.push_back(r.item->TranName);
-      }
+  TOptCommand c;
+  c.job = TOptJob{restore ? TOptJob::jkRestore : TOptJob::jkApply, {}};
+  for (const TOptGroupView& g : fState.groups) {
+    for (const TOptRowView& r : g.rows) {
+      if (r.checked) c.job->items.emplace_back(r.item, r.caption);
+      else if (!restore) fIgnoreList.push_back(r.item->TranName);
     }
   }
-  Rebuild();
-  if (failures.empty()) return std::nullopt;
-  return Translate(kTuneFailed) + failures;
+  fState.busy = true;
+  fState.progress = {0, static_cast<int>(c.job->items.size()), L""};
+  return c;
 }
 
-std::optional<std::wstring> TOptimizerPresenter::OnOptimize() {
-  if (fState.busy || !fEngine) return std::nullopt;
-  std::optional<std::wstring> message;
-  if (fState.groups.empty()) message = Translate(kTuneNoOptItem);
-  else if (CountTicked(false) > 0) message = ApplyTicked(false);
-  else message = Translate(kTuneNoSelectedItem);
+TOptCommand TOptimizerPresenter::BeginOptimize() {
+  TOptCommand c;
+  if (fState.busy || !fEngine) return c;
+  if (fState.groups.empty()) c.message = Translate(kTuneNoOptItem);
+  else if (CountTicked(false) > 0) return BeginApply(false);
+  else c.message = Translate(kTuneNoSelectedItem);
   UpdateButtons();
-  return message;
+  return c;
 }
 
-std::optional<std::wstring> TOptimizerPresenter::OnDefault() {
-  if (fState.busy || !fEngine) return std::nullopt;
-  if (CountTicked(false) == 0) return Translate(kTuneNoSelectedItem);
-  const std::optional<std::wstring> failed = ApplyTicked(true);
-  UpdateButtons();
-  return failed ? *failed + L"\n\n" + Translate(kTuneTakeEff) : Translate(kTuneTakeEff);
+TOptCommand TOptimizerPresenter::BeginDefault() {
+  TOptCommand c;
+  if (fState.busy || !fEngine) return c;
+  if (CountTicked(false) == 0) {
+    c.message = Translate(kTuneNoSelectedItem);
+    return c;
+  }
+  return BeginApply(true);
 }
+
+std::optional<std::wstring> TOptimizerPresenter::OnOptimize() { return RunNow(BeginOptimize()); }
+std::optional<std::wstring> TOptimizerPresenter::OnDefault() { return RunNow(BeginDefault()); }
 
 void TOptimizerPresenter::OnRecommended() {
   if (fState.busy) return;
@@ -218,7 +285,7 @@ std::optional<std::wstring> TOptimizerPresenter::OnHintHover(std::size_t group, 
 
 std::optional<std::wstring> TOptimizerPresenter::OnHintClick(std::size_t group, std::size_t row) {
   TOptRowView* r = Row(group, row);
-  if (!r || !fHotItem || r->item != fHotItem) return std::nullopt;
+  if (fState.busy || !r || !fHotItem || r->item != fHotItem) return std::nullopt;
   if (r->item->TranName == L"DownloadMode") return std::wstring(kDeliveryOptimizationArticle);
   return std::wstring(kPowerPlanArticle);
 }
@@ -235,6 +302,7 @@ void TOptimizerPresenter::Restyle() {
 }
 
 void TOptimizerPresenter::SaveAllChanges() {
+  if (fState.busy) return;   // the window waits for its worker first
   fState.groups.clear();
   fHotItem = nullptr;
   fEngine.reset();

@@ -23,8 +23,10 @@
 #include "ui/uFeedback.h"
 #include "ui/uNewsletter.h"
 #include "ui/uOnline.h"
+#include "ui/uOptimizer.h"
 #include "ui/uSupport.h"
 #include "ui/uPageFrame.h"
+#include "ui/uRegDefragger.h"
 
 namespace hw {
 namespace {
@@ -159,9 +161,15 @@ void TFrmHWD::ShowPage(int page) {
     if (p) ShowWindow(p->Handle(), SW_HIDE);
   auto& frame = fPages[page - 1];
   if (!frame) {
-    frame = std::make_unique<TPageFrame>();
-    frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
-                  kPageInfos[page - 1]);
+    if (page == 3) {
+      auto defrag = std::make_unique<TFrmRegDefragger>();
+      defrag->Create(fCentre.Handle());
+      frame = std::move(defrag);
+    } else {
+      frame = page == 2 ? std::make_unique<TFrmOptimizer>() : std::make_unique<TPageFrame>();
+      frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
+                    kPageInfos[page - 1]);
+    }
     frame->SetFonts(fFonts);
     ui::ApplyTheme(fHandle);
   }

@@ -12,12 +12,17 @@ bool TPageFrame::Create(HWND parent, const wchar_t* windowName, const TText& tit
   fWindowName = windowName;
   fTitleText = title;
   fInfoText = info;
-  fPicture = ui::CreateStatusPicture(fHandle, L"imgstatus");
-  fTitle = ui::CreateLabel(fHandle, Translate(title), L"lbltitle", SS_LEFT | SS_NOPREFIX);
-  fInfo = ui::CreateLabel(fHandle, std::wstring(info.English), infoName, SS_LEFT | SS_NOPREFIX);
+  fInfoName = infoName;
+  CreateControls();
   Retranslate();
   LayoutControls();
   return true;
+}
+
+void TPageFrame::CreateControls() {
+  fPicture = ui::CreateStatusPicture(fHandle, L"imgstatus");
+  fTitle = ui::CreateLabel(fHandle, Translate(fTitleText), L"lbltitle", SS_LEFT | SS_NOPREFIX);
+  fInfo = ui::CreateLabel(fHandle, std::wstring(fInfoText.English), fInfoName, SS_LEFT | SS_NOPREFIX);
 }
 
 void TPageFrame::SetFonts(const ui::TFonts& fonts) {

@@ -1,7 +1,8 @@
 #pragma once
 // The frame a page of the main window sits in: until the cleaner, tuneup
 // and defragmenter pages arrive, it shows the page's title and its line of
-// explanation. Window thread only.
+// explanation. A page derives from it and makes its own controls instead.
+// Window thread only.
 #include <windows.h>
 
 #include <string>
@@ -17,16 +18,20 @@ class TPageFrame : public ui::TPanel {
   // `windowName` and `infoName` find the explanation's text in the language
   // file (window + "." + name + ".caption").
   bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName, const TText& info);
-  void Retranslate();
-  void Restyle();
-  void SetFonts(const ui::TFonts& fonts);
+  // Pages of their own override these; the main window calls them on every frame.
+  virtual void Retranslate();
+  virtual void Restyle();
+  virtual void SetFonts(const ui::TFonts& fonts);
 
  protected:
   void LayoutControls() override;
+  // The page's controls, made once by Create.
+  virtual void CreateControls();
 
  private:
   std::wstring fWindowName;
   TText fTitleText{}, fInfoText{};
+  const wchar_t* fInfoName = nullptr;
   HWND fPicture = nullptr, fTitle = nullptr, fInfo = nullptr;
 };
 

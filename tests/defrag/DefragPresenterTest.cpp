@@ -3,9 +3,13 @@
 // rate, the progress rules and what follows a compaction.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "defrag/DefragPresenter.h"
 #include "defrag/DefragWorld.h"
 #include "defrag/ProcessPresenter.h"
+#include "shell/Codec.h"
 #include "shell/ConfigFixture.h"
 #include "shell/Language.h"
 #include "shell/Text.h"
@@ -67,19 +71,19 @@ TEST_F(DefragPages, TotalSavedShowsTheFigureBoldInItsTranslation) {
   page.Localize(hwtest::kNow);
   auto runs = page.State().totalSaved;
   ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[0].text, L"A total of ");
-  EXPECT_EQ(runs[1].text, L"3.14 MB");
-  EXPECT_TRUE(runs[1].bold);
-  EXPECT_EQ(runs[1].sizeDelta, 1);
-  EXPECT_EQ(runs[2].text, L" has been compressed.");
+  EXPECT_EQ(runs[0].Text, L"A total of ");
+  EXPECT_EQ(runs[1].Text, L"3.14 MB");
+  EXPECT_TRUE(runs[1].Bold);
+  EXPECT_EQ(runs[1].SizeDelta, 1);
+  EXPECT_EQ(runs[2].Text, L" has been compressed.");
   // A translation that lost the placeholder falls back to English; one that keeps it is used.
   UseLanguage(L"[Message]\r\nTotalDefrag=Insgesamt komprimiert\r\n");
   page.Localize(hwtest::kNow);
-  EXPECT_EQ(page.State().totalSaved[0].text, L"A total of ");
+  EXPECT_EQ(page.State().totalSaved[0].Text, L"A total of ");
   UseLanguage(L"[Message]\r\nTotalDefrag=Insgesamt %.2f komprimiert\r\n");
   page.Localize(hwtest::kNow);
-  EXPECT_EQ(page.State().totalSaved[0].text, L"Insgesamt ");
-  EXPECT_EQ(page.State().totalSaved[2].text, L" komprimiert");
+  EXPECT_EQ(page.State().totalSaved[0].Text, L"Insgesamt ");
+  EXPECT_EQ(page.State().totalSaved[2].Text, L" komprimiert");
 }
 
 TEST_F(DefragPages, AnalyseGates) {
@@ -179,18 +183,26 @@ TEST(DefragScreen, GreyKeepsBlackAndWhiteAndWeighsGreenMost) {
   EXPECT_EQ(GreyOf(0, 0, 255), 29);
 }
 
+// An analysis window's presenter on the fake machine, its notices handled
+// as the window would, its analysis done.
+std::unique_ptr<TProcessPresenter> Analysed(test::DefragWorld& w, std::function<void(unsigned)> sleep) {
+  auto p = std::make_unique<TProcessPresenter>(55, std::move(sleep));
+  w.messenger->handler = [raw = p.get()](const TRecordedMessage& m) -> std::intptr_t {
+    if (m.window == 55) raw->OnNotice(m.wParam, m.lParam);
+    return 0;
+  };
+  p->OnFirstShow();
+  p->Engine()->WaitForWorker();
+  return p;
+}
+
 TEST(DefragProcess, ProgressRules) {
   test::DefragWorld w;
   w.AddHive(L"\\REGISTRY\\MACHINE\\SAM", L"C:\\Windows\\System32\\config\\SAM", 262144);
   w.AddHive(L"\\REGISTRY\\USER\\S-1-5-21-1", L"C:\\Users\\a\\NTUSER.DAT", 1048576);
-  TProcessPresenter p(55, [](unsigned) {});
   // Notices reach the window's handler on the worker while it waits.
-  w.messenger->handler = [&](const TRecordedMessage& m) -> std::intptr_t {
-    if (m.window == 55) p.OnNotice(m.wParam, m.lParam);
-    return 0;
-  };
-  p.OnFirstShow();
-  p.Engine()->WaitForWorker();
+  auto analysed = Analysed(w, [](unsigned) {});
+  TProcessPresenter& p = *analysed;
   EXPECT_EQ(p.State().progressMax, 120);
   EXPECT_EQ(p.State().progress, 120);
   EXPECT_TRUE(p.State().closeRequested);
@@ -214,13 +226,8 @@ TEST(DefragProcess, AfterCompactionCopiesGoAndThePageHears) {
   w.AddHive(L"\\REGISTRY\\MACHINE\\SAM", L"C:\\Windows\\System32\\config\\SAM", 262144);
   w.AddHive(L"\\REGISTRY\\USER\\S-1-5-21-1", L"C:\\Users\\a\\NTUSER.DAT", 1048576);
   int slept = 0;
-  TProcessPresenter p(55, [&](unsigned ms) { slept += int(ms); });
-  w.messenger->handler = [&](const TRecordedMessage& m) -> std::intptr_t {
-    if (m.window == 55) p.OnNotice(m.wParam, m.lParam);
-    return 0;
-  };
-  p.OnFirstShow();
-  p.Engine()->WaitForWorker();
+  auto analysed = Analysed(w, [&](unsigned ms) { slept += int(ms); });
+  TProcessPresenter& p = *analysed;
   // One copy is refused by the check (the live hive changed) and is deleted;
   // the other is held by its scheduled swap and stays.
   RegHandle k = 0;
@@ -237,6 +244,63 @@ TEST(DefragProcess, AfterCompactionCopiesGoAndThePageHears) {
   EXPECT_EQ(msgs.back().window, 99u);
   EXPECT_EQ(msgs.back().wParam, notice::kPassEnded);
   EXPECT_EQ(msgs.back().lParam, 1);
+}
+
+// A compaction in which every copy is refused changes nothing on disk, so the
+// page must hear "nothing replaced" and neither record it nor restart.
+TEST(DefragProcess, CompactionThatReplacesNothingIsNotReportedAsDone) {
+  test::DefragWorld w;
+  w.AddHive(L"\\REGISTRY\\USER\\S-1-5-21-1", L"C:\\Users\\a\\NTUSER.DAT", 1048576,
+            L"[HKEY_USERS\\S-1-5-21-1\\Software]\n\"Kept\"=\"yes\"\n");
+  auto analysed = Analysed(w, [](unsigned) {});
+  TProcessPresenter& p = *analysed;
+  RegHandle k = 0;
+  w.reg->OpenKey(HKEY_USERS_, L"S-1-5-21-1\\Software", regaccess::AllAccess, k);
+  const Bytes changed = ToUtf16Le(L"no", true);
+  w.reg->SetValue(k, L"Kept", regtype::Sz, changed.data(), std::uint32_t(changed.size()));
+  w.reg->CloseKey(k);
+  w.messenger->Clear();
+  p.StartDefrag(99);
+  EXPECT_TRUE(w.reg->pending.empty());
+  const auto msgs = w.messenger->Messages();
+  ASSERT_FALSE(msgs.empty());
+  EXPECT_EQ(msgs.back().window, 99u);
+  EXPECT_EQ(msgs.back().wParam, notice::kPassEnded);
+  EXPECT_EQ(msgs.back().lParam, 0);
+
+  const TPageCommand c = TDefragPagePresenter().OnNothingReplaced(p.Engine()->LastError());
+  EXPECT_EQ(c.action, TPageAction::ShowError);
+  EXPECT_TRUE(c.message.starts_with(L"No hive was replaced;")) << Narrow(c.message);
+  EXPECT_NE(c.message.find(L"NTUSER.rhk was not put in place"), std::wstring::npos) << Narrow(c.message);
+}
+
+// Closing the analysis window stops the pass after the hive at hand; a
+// compaction asked for while the worker still writes the table is refused.
+TEST(DefragProcess, CancelStopsTheAnalysisAndCompactionWaitsForIt) {
+  test::DefragWorld w;
+  w.AddHive(L"\\REGISTRY\\MACHINE\\SAM", L"C:\\Windows\\System32\\config\\SAM", 262144);
+  w.AddHive(L"\\REGISTRY\\USER\\S-1-5-21-1", L"C:\\Users\\a\\NTUSER.DAT", 1048576);
+  TProcessPresenter p(55, [](unsigned) {});
+  std::vector<std::uintptr_t> pageHeard;
+  w.messenger->handler = [&](const TRecordedMessage& m) -> std::intptr_t {
+    if (m.window == 99) pageHeard.push_back(std::uintptr_t(m.lParam));
+    if (m.window != 55) return 0;
+    p.OnNotice(m.wParam, m.lParam);
+    if (m.wParam == notice::kHiveDone && m.lParam == 0) {
+      p.StartDefrag(99);   // the worker is still at work
+      p.OnCancel();
+    }
+    return 0;
+  };
+  p.OnFirstShow();
+  p.Engine()->WaitForWorker();
+  EXPECT_TRUE(p.State().closeRequested);
+  ASSERT_EQ(p.HiveArrays().size(), 2u);
+  EXPECT_GT(p.HiveArrays()[0].CompactSize, 0);
+  EXPECT_EQ(p.HiveArrays()[1].CompactSize, -1);   // never analysed
+  EXPECT_TRUE(w.reg->pending.empty());
+  EXPECT_EQ(pageHeard, std::vector<std::uintptr_t>{0});
+  EXPECT_NE(p.State().waitText.find(L"still running"), std::wstring::npos);
 }
 
 }  // namespace

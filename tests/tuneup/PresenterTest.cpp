@@ -3,6 +3,8 @@
 // hint links.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "shell/Language.h"
 #include "tuneup/OptIgnoreList.h"
 #include "tuneup/OptimizerPresenter.h"
@@ -191,4 +193,98 @@ TEST(TuneupPage, CommandsWaitWhileTheEngineRuns) {
   EXPECT_GT(seenBusy, 0);
   EXPECT_EQ(nested, 0);
   EXPECT_FALSE(page.State().busy);
+}
+
+TEST(TuneupPage, JobsRunOnAWorkerAndReportProgress) {
+  TuneupMachine m;
+  m.tuneup->resource = kPage;
+  m.tuneup->power.ACLineStatus = 255;
+  TOptimizerPresenter page(TOptPageSetup{m.temp.Path(), false});
+  auto run = [&page](const TOptJob& job) {
+    std::vector<std::wstring> seen;
+    TOptJobResult result;
+    std::thread worker([&] {
+      result = page.RunJob(job, [&](int done, int total, const std::wstring& caption) {
+        seen.push_back(std::to_wstring(done) + L"/" + std::to_wstring(total) + L" " + caption);
+      });
+    });
+    worker.join();
+    return std::make_pair(std::move(result), seen);
+  };
+
+  TOptCommand show = page.BeginShow();
+  ASSERT_TRUE(show.job.has_value());
+  EXPECT_TRUE(page.State().busy);
+  EXPECT_EQ(page.State().progress.text, Translate(kTuneChecking));
+  EXPECT_FALSE(page.BeginShow().job.has_value());   // one job at a time
+  auto [made, none] = run(*show.job);
+  EXPECT_TRUE(none.empty());
+  EXPECT_FALSE(page.FinishJob(*show.job, std::move(made)).message.has_value());
+  EXPECT_FALSE(page.State().busy);
+  ASSERT_EQ(page.State().groups.size(), 2u);
+
+  page.OnItemCheck(0, 2, false);   // "First" stays as it is
+  TOptCommand apply = page.BeginOptimize();
+  ASSERT_TRUE(apply.job.has_value());
+  EXPECT_EQ(apply.job->kind, TOptJob::jkApply);
+  ASSERT_EQ(apply.job->items.size(), 2u);
+  EXPECT_EQ(apply.job->items[0].second, L"Third item");
+  // Ticks and selection buttons wait for the job.
+  page.OnSelectAll();
+  EXPECT_FALSE(page.State().groups[0].rows[1].checked);
+  EXPECT_FALSE(page.BeginOptimize().job.has_value());
+  auto [applied, steps] = run(*apply.job);
+  EXPECT_EQ(steps, (std::vector<std::wstring>{L"0/2 Third item", L"1/2 Net item", L"2/2 "}));
+  page.OnJobProgress(*apply.job, 1, 2, L"Net item");
+  EXPECT_EQ(page.State().progress.text, L"Optimizing 2 of 2: Net item");
+  EXPECT_EQ(page.State().progress.done, 1);
+  EXPECT_FALSE(page.FinishJob(*apply.job, std::move(applied)).message.has_value());
+  EXPECT_EQ(m.Text(HKEY_CURRENT_USER_, L"Software\\Page", L"C"), L"1");
+  EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER_, L"Software\\Page", L"A"));
+  EXPECT_EQ(page.IgnoreList(), (std::vector<std::wstring>{L"Second", L"First"}));
+  EXPECT_EQ(page.State().summary.count, L"2");
+
+  page.OnSelectNone();
+  page.OnItemCheck(0, 0, true);
+  TOptCommand restore = page.BeginDefault();
+  ASSERT_TRUE(restore.job.has_value());
+  page.OnJobProgress(*restore.job, 0, 1, L"Third item");
+  EXPECT_EQ(page.State().progress.text, L"Restoring 1 of 1: Third item");
+  auto [restored, unused] = run(*restore.job);
+  const TOptCommand done = page.FinishJob(*restore.job, std::move(restored));
+  EXPECT_EQ(done.message, Translate(kTuneTakeEff));
+  EXPECT_FALSE(done.error);
+  EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER_, L"Software\\Page", L"C"));   // back to absent
+}
+
+TEST(TuneupPage, SearchFiltersTheRowsAndKeepsTheirTicks) {
+  Page p;
+  const std::vector<bool> ticks = p.ticks();
+  const struct {
+    std::wstring text;
+    std::vector<bool> groups, rows;
+  } cases[] = {
+      {L"", {true, true}, {true, true, true, true}},
+      {L"  item ", {true, true}, {true, true, true, true}},
+      {L"NET", {false, true}, {false, false, false, true}},
+      {L"second", {true, false}, {false, true, false, false}},
+      {L"nothing like it", {false, false}, {false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    p.presenter->OnSearch(c.text);
+    std::vector<bool> groups, rows;
+    for (const auto& g : p.s().groups) {
+      groups.push_back(g.shown);
+      for (const auto& r : g.rows) rows.push_back(r.shown);
+    }
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(p.ticks(), ticks);
+  }
+  // The filter holds across the rebuild after an apply.
+  p.presenter->OnSearch(L"net");
+  p.presenter->OnOptimize();
+  EXPECT_FALSE(p.s().groups[0].shown);
+  EXPECT_TRUE(p.s().groups[1].rows[0].shown);
 }

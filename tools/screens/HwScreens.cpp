@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/SmallWindows.h"
 #include "shell/Config.h"
+#include "shell/DateTime.h"
 #include "shell/FileSystemPort.h"
 #include "shell/SystemFlags.h"
 #include "shell/win32/InstallWin32.h"
@@ -25,6 +27,8 @@
 #include "ui/uFeedback.h"
 #include "ui/uMain.h"
 #include "ui/uNotice.h"
+#include "ui/uOptimizer.h"
+#include "ui/uProcess.h"
 
 namespace {
 
@@ -103,6 +107,67 @@ void WhenShown(const wchar_t* cls, const wchar_t* name, std::function<void(HWND)
 
 void PressEsc(HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }
 
+// Scratch keys standing for loaded hives, each with a zero-filled file of
+// its own in the hive list, so that the analysis has something to show;
+// removed again afterwards.
+constexpr wchar_t kHiveList[] = L"SYSTEM\\CurrentControlSet\\Control\\hivelist";
+std::vector<std::pair<std::wstring, std::wstring>> PlantHives(int count) {
+  std::vector<std::pair<std::wstring, std::wstring>> planted;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  wchar_t device[MAX_PATH] = {};
+  QueryDosDeviceW(std::wstring(temp, 2).c_str(), device, MAX_PATH);
+  HKEY list = nullptr;
+  RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHiveList, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const std::wstring name = L"ScreenHive" + std::to_wstring(i);
+    HKEY k = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, (L"Software\\HwScreens\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &k, nullptr);
+    RegSetValueExW(k, L"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"value"), 12);
+    RegCloseKey(k);
+    const std::wstring file = std::wstring(temp) + name + L".DAT";
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    std::vector<char> zeros((i + 1) * 16384);
+    DWORD written = 0;
+    WriteFile(h, zeros.data(), static_cast<DWORD>(zeros.size()), &written, nullptr);
+    CloseHandle(h);
+    const std::wstring entry = L"\\REGISTRY\\USER\\S-1-5-21-0-0-0-1000\\Software\\HwScreens\\" + name;
+    const std::wstring data = std::wstring(device) + file.substr(2);
+    RegSetValueExW(list, entry.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    planted.push_back({entry, file});
+  }
+  RegCloseKey(list);
+  return planted;
+}
+
+void RemoveHives(const std::vector<std::pair<std::wstring, std::wstring>>& planted) {
+  HKEY list = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kHiveList, 0, KEY_ALL_ACCESS, &list) == ERROR_SUCCESS) {
+    for (const auto& p : planted) RegDeleteValueW(list, p.first.c_str());
+    RegCloseKey(list);
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\HwScreens");
+  for (const auto& p : planted) {
+    const std::wstring stem = p.second.substr(0, p.second.size() - 4);
+    for (const wchar_t* ext : {L".DAT", L".rhk", L".bak"}) DeleteFileW((stem + ext).c_str());
+  }
+}
+
+// The analysis window while it works (over the grey snapshot), then the
+// page with the result per hive.
+void DefragScreens(hw::TFrmHWD& form) {
+  const auto planted = PlantHives(8);
+  SendMessageW(form.PageButton(3), BM_CLICK, 0, 0);
+  Pump(300);
+  WhenShown(hw::kProcessWindowClass, L"defrag-analysis", [](HWND) {});
+  SendMessageW(hw::ui::FindControl(form.PageWindow(3), L"btnanalysis"), BM_CLICK, 0, 0);
+  Pump(600);
+  Capture(form.Handle(), L"main-defrag-analysed");
+  RemoveHives(planted);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -124,6 +189,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     hw::TMemIniFile ini;
     ini.WriteInteger(L"General", L"CheckNewVer", 3);
     ini.WriteString(L"General", L"Style", dark ? L"Dark" : L"Light");
+    // The defragmenter's banner with a last compaction 20 days ago and a total saved.
+    ini.WriteFloat(L"Defrag", L"LastTime", hw::NowLocal() - 20);
+    ini.WriteFloat(L"Defrag", L"Weight", 12.5);
+    ini.WriteBool(L"General", L"autoCreateRestore", false);
     ini.SaveToFile(probe.ConfigFile);
   }
   hw::TFrmHWD form;
@@ -139,8 +208,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   for (int page = 1; page <= 3; ++page) {
     SendMessageW(form.PageButton(page), BM_CLICK, 0, 0);
     Pump(400);
+    if (auto* tuneup = dynamic_cast<hw::TFrmOptimizer*>(hw::ui::TWindow::FromHandle(form.PageWindow(page)))) {
+      // The first search runs the system's tools: the list fills in after it.
+      for (int i = 0; i < 600 && tuneup->Busy(); ++i) Pump(100);
+      Capture(form.Handle(), pages[page - 1]);
+      SetWindowTextW(hw::ui::FindControl(tuneup->Handle(), L"edtsearch"), L"power");
+      Pump(200);
+      Capture(form.Handle(), L"main-tuneup-search");
+      SetWindowTextW(hw::ui::FindControl(tuneup->Handle(), L"edtsearch"), L"");
+      continue;
+    }
     Capture(form.Handle(), pages[page - 1]);
   }
+  DefragScreens(form);
   SendMessageW(form.PageButton(1), BM_CLICK, 0, 0);
 
   // The system menu, open under its button.

@@ -12,6 +12,7 @@
 #include "schedule/win32/Win32TaskScheduler.h"
 #include "shell/SystemMessage.h"
 #include "shell/win32/Win32Http.h"
+#include "shell/win32/Win32Messenger.h"
 #include "shell/win32/Win32System.h"
 #include "tuneup/win32/Win32Tuneup.h"
 
@@ -28,6 +29,8 @@ void InstallWin32Adapters() {
   auto system = std::make_shared<Win32System>();
   SetSystem(system);
   SetHttp(std::make_shared<Win32Http>());
+  // Workers' notices reach the windows only through this one.
+  SetMessenger(std::make_shared<Win32Messenger>());
   SetSystemMessageSource(Win32SystemMessage);
   InstallWin32Tuneup();
   SetDebugSink([system](std::wstring_view text) { system->DebugOutput(std::wstring(text) + L"\r\n"); });

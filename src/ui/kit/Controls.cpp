@@ -87,6 +87,17 @@ struct RichState {
   bool rtl = false, centred = false;
 };
 
+// A run's font: the label's, bold on request, some points larger on request.
+HFONT RunFont(HWND h, HFONT normal, const TTextRun& run, std::vector<HFONT>& made) {
+  HFONT base = run.Bold ? BoldOf(normal) : normal;
+  LOGFONTW lf{};
+  if (!run.SizeDelta || !base || !GetObjectW(base, sizeof lf, &lf)) return base;
+  const int grow = MulDiv(run.SizeDelta, WindowDpi(h), 72);
+  lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight - grow : lf.lfHeight + grow;
+  made.push_back(CreateFontIndirectW(&lf));
+  return made.back();
+}
+
 void PaintRich(HWND h, HDC dc) {
   auto* s = reinterpret_cast<RichState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   RECT r;
@@ -95,28 +106,39 @@ void PaintRich(HWND h, HDC dc) {
   FillRect(dc, &r, ThemeBrush(t.Back));
   if (!s) return;
   SetBkMode(dc, TRANSPARENT);
-  HFONT normal = FontOf(h), bold = BoldOf(normal);
+  HFONT normal = FontOf(h);
+  std::vector<HFONT> made, fonts;
+  for (const auto& run : s->runs) fonts.push_back(RunFont(h, normal, run, made));
   // Measure first: the runs are placed as one line, from the right for
-  // right-to-left languages, centred on request.
-  int total = 0, height = 0;
+  // right-to-left languages, centred on request; runs of other sizes share
+  // the base line.
+  int total = 0, ascent = 0, height = 0;
   std::vector<SIZE> sizes;
-  for (const auto& run : s->runs) {
-    SelectObject(dc, run.Bold ? bold : normal);
+  std::vector<int> ascents;
+  for (std::size_t i = 0; i < s->runs.size(); ++i) {
+    const auto& run = s->runs[i];
+    SelectObject(dc, fonts[i]);
     SIZE sz{};
     GetTextExtentPoint32W(dc, run.Text.c_str(), static_cast<int>(run.Text.size()), &sz);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     sizes.push_back(sz);
+    ascents.push_back(tm.tmAscent);
     total += sz.cx;
+    ascent = tm.tmAscent > ascent ? tm.tmAscent : ascent;
     height = sz.cy > height ? sz.cy : height;
   }
   int x = s->centred ? (r.right - total) / 2 : s->rtl ? r.right - total : 0;
-  const int y = (r.bottom - height) / 2;
+  const int top = (r.bottom - height) / 2;
   for (std::size_t i = 0; i < s->runs.size(); ++i) {
     const auto& run = s->runs[i];
-    SelectObject(dc, run.Bold ? bold : normal);
+    SelectObject(dc, fonts[i]);
     SetTextColor(dc, run.Bold || run.Color ? run.Color : t.Text);
-    TextOutW(dc, x, y, run.Text.c_str(), static_cast<int>(run.Text.size()));
+    TextOutW(dc, x, top + ascent - ascents[i], run.Text.c_str(), static_cast<int>(run.Text.size()));
     x += sizes[i].cx;
   }
+  SelectObject(dc, normal);
+  for (HFONT f : made) DeleteObject(f);
 }
 
 void PaintSwitch(HWND h, HDC dc) {

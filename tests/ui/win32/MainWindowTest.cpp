@@ -26,15 +26,9 @@ class MainWindow : public testing::Test {
     hwtest::UseRealWindows();
     // The window's online jobs start at its first show: no test reaches a real host.
     hw::SetHttp(std::make_shared<hw::FakeHttp>());
-    // The configuration of this prefix, written fresh by each test.
-    hw::TConfig probe(hw::ui::ProgramEnvironment());
-    configFile = probe.ConfigFile;
-    hw::FileSystem().DeleteFile(configFile);
-    hw::Languages().Reset();
-    // Not a first run (that one asks for a backup first; its own test below).
-    hw::TMemIniFile ini;
-    ini.WriteInteger(L"General", L"CheckNewVer", 3);
-    ASSERT_TRUE(ini.SaveToFile(configFile));
+    // The configuration of this prefix, written fresh by each test (the first run has its own test below).
+    configFile = hwtest::WriteFreshConfig();
+    ASSERT_FALSE(configFile.empty());
   }
   void TearDown() override {
     if (form && form->Handle()) SendMessageW(form->Handle(), WM_CLOSE, 0, 0);

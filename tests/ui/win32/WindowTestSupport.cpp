@@ -4,7 +4,11 @@
 
 #include <memory>
 
+#include "shell/Config.h"
+#include "shell/FileSystemPort.h"
+#include "shell/Language.h"
 #include "shell/SystemFlags.h"
+#include "ui/ProgramInfo.h"
 #include "shell/win32/InstallWin32.h"
 
 namespace hwtest {
@@ -72,6 +76,16 @@ bool PumpUntil(const std::function<bool()>& done, unsigned ms) {
 }
 
 void Pump(unsigned ms) { PumpUntil(nullptr, ms); }
+
+std::wstring WriteFreshConfig(const std::function<void(hw::TMemIniFile&)>& more) {
+  hw::TConfig probe(hw::ui::ProgramEnvironment());
+  hw::FileSystem().DeleteFile(probe.ConfigFile);
+  hw::Languages().Reset();
+  hw::TMemIniFile ini;
+  ini.WriteInteger(L"General", L"CheckNewVer", 3);
+  if (more) more(ini);
+  return ini.SaveToFile(probe.ConfigFile) ? probe.ConfigFile : L"";
+}
 
 std::wstring WindowText(HWND window) {
   wchar_t buf[512] = {};

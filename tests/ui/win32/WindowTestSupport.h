@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/IniFile.h"
+
 namespace hwtest {
 
 // Installs the Win32 adapters and the program values once per process.
@@ -18,6 +20,10 @@ std::wstring WindowText(HWND window);
 // Runs `fn` with the first window of `className` once one exists (looked
 // for every 50 ms from the message loop, so also from inside modal loops).
 void WhenWindowAppears(const wchar_t* className, std::function<void(HWND)> fn);
+// Writes this prefix's configuration afresh: not a first run (which asks
+// for a backup first), no update check, plus what `more` adds. Answers the
+// file's path.
+std::wstring WriteFreshConfig(const std::function<void(hw::TMemIniFile&)>& more = nullptr);
 // Runs `fn` once, from the message loop, after `ms`.
 void AfterDelay(unsigned ms, std::function<void()> fn);
 
