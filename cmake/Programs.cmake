@@ -29,3 +29,8 @@ add_executable(hwscreens EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tools/screens/HwS
                ${HW_PROGRAM_RESOURCES})
 target_link_options(hwscreens PRIVATE -municode -mwindows)
 target_link_libraries(hwscreens PRIVATE hwui)
+# The cleaner page's scan cost against the console's (bench/win32/cleaner-page-bench.sh).
+add_executable(bench_cleaner_page EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/win32/cleaner_page_bench_win32.cpp"
+               ${HW_PROGRAM_RESOURCES})
+target_link_options(bench_cleaner_page PRIVATE -municode)
+target_link_libraries(bench_cleaner_page PRIVATE hwui)

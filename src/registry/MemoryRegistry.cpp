@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 
 #include "shell/Codec.h"
 #include "shell/Text.h"
@@ -128,6 +129,17 @@ struct MemoryRegistry::Node {
   }
 };
 
+namespace {
+// A child that must exist, found by its stored (upper-case) name without
+// building a key string on every open through the classes root.
+const std::shared_ptr<MemoryRegistry::Node>& ChildAt(const std::shared_ptr<MemoryRegistry::Node>& n,
+                                                     std::wstring_view upper) {
+  auto it = n->children.find(upper);
+  if (it == n->children.end()) throw std::out_of_range("registry key missing");
+  return it->second;
+}
+}  // namespace
+
 struct MemoryRegistry::Handle {
   RegHandle root = 0;                 // HKEY_CLASSES_ROOT_ for merged-view handles
   std::vector<std::wstring> path;     // physical path below the root (classes-relative for HKCR)
@@ -184,9 +196,13 @@ MemoryRegistry::NodePtr MemoryRegistry::RootNode(RegHandle root) const {
 
 MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std::wstring>& parts,
                                              bool create, bool* created, bool openLinkLast, int hops) {
-  NodePtr cur = std::move(from);
+  // Steps through references to the stored pointers: copying a shared
+  // pointer per path part costs two atomic operations each.
+  NodePtr followed;
+  const NodePtr* at = &from;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const std::wstring& part = parts[k];
+    Node* cur = at->get();
     if (!cur || cur->deleted) return nullptr;
     auto it = cur->children.find(std::wstring_view(part));
     if (it == cur->children.end()) {
@@ -198,13 +214,15 @@ MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std
       it = cur->children.emplace(ToUpper(part), std::move(n)).first;
       if (created) *created = true;
     }
-    cur = it->second;
-    if (cur->link && !(openLinkLast && k + 1 == parts.size())) {
-      cur = FollowLink(cur, hops);
-      if (!cur) return nullptr;
+    at = &it->second;
+    if ((*at)->link && !(openLinkLast && k + 1 == parts.size())) {
+      NodePtr target = FollowLink(*at, hops);
+      if (!target) return nullptr;
+      followed = std::move(target);
+      at = &followed;
     }
   }
-  return cur;
+  return *at;
 }
 
 bool MemoryRegistry::LinkTarget(const Node& link, NodePtr& root, std::vector<std::wstring>& parts) const {
@@ -234,7 +252,7 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) cons
   if (h == HKEY_CLASSES_ROOT_) {
     out = Handle{};
     out.root = h;
-    out.node = fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES");
+    out.node = ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
     auto sw = fHkcu->children.find(L"SOFTWARE");
     if (sw != fHkcu->children.end()) {
       auto cl = sw->second->children.find(L"CLASSES");
@@ -286,18 +304,17 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
   std::vector<std::wstring> parts;
   if (RegStatus st = SplitPath(subKey, parts); st != Success) return st;
 
-  std::vector<std::wstring> full = base.path;
+  std::vector<std::wstring> full = std::move(base.path);
   full.insert(full.end(), parts.begin(), parts.end());
   const bool redirect = (view & regaccess::Wow64_32Key) != 0 && !(view & regaccess::Wow64_64Key);
-  std::vector<std::wstring> phys = redirect ? Redirect32(base.root, full) : full;
+  std::vector<std::wstring> phys = redirect ? Redirect32(base.root, full) : std::move(full);
 
   out = Handle{};
   out.root = base.root;
-  out.path = phys;
   out.access = access;
   bool made = false;
   if (base.root == HKEY_CLASSES_ROOT_) {
-    NodePtr lm = fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES");
+    const NodePtr& lm = ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
     NodePtr cu;
     if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end())
       if (auto cl = sw->second->children.find(L"CLASSES"); cl != sw->second->children.end()) cu = cl->second;
@@ -320,22 +337,23 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
     if (RightsOf(access) & ~effective->allowed) return AccessDenied;
   } else {
     NodePtr start = base.node;
-    std::vector<std::wstring> rel = parts;
-    if (redirect && phys != full) { start = RootNode(base.root); rel = phys; }
+    const std::vector<std::wstring>* rel = &parts;
+    if (redirect && phys != full) { start = RootNode(base.root); rel = &phys; }
     if (!start) return InvalidHandle;
     if (options & regoption::CreateLink) {
       // The link key must be new; everything above it is created as usual.
-      if (rel.empty()) return AccessDenied;
-      out.node = Walk(start, rel, true, &made, true);
+      if (rel->empty()) return AccessDenied;
+      out.node = Walk(start, *rel, true, &made, true);
       if (!out.node) return FileNotFound;
       if (!made) return AlreadyExists;
       out.node->link = true;
     } else {
-      out.node = Walk(start, rel, create, &made, openLink);
+      out.node = Walk(start, *rel, create, &made, openLink);
     }
     if (!out.node) return FileNotFound;
     if (RightsOf(access) & ~out.node->allowed) return AccessDenied;
   }
+  out.path = std::move(phys);
   if (created) *created = made;
   return Success;
 }

@@ -154,6 +154,9 @@ bool TOrvaRegistry::OpenKeyReadOnly(std::wstring_view key) {
       ChangeKey(h, key, relative);
       return true;
     }
+    // Only a denial depends on the rights asked for: a key that is not
+    // there is not there for fewer rights either.
+    if (FLastError != regstatus::AccessDenied) return false;
   }
   return false;
 }

@@ -134,12 +134,13 @@ std::uint64_t RegCountItemsDeep(RegHandle root, std::wstring_view path) {
   return total;
 }
 
-bool RegIsEmptyTree(RegHandle root, std::wstring_view path) {
+bool RegIsEmptyTree(RegHandle root, std::wstring_view path, std::optional<RegKeyInfo>* top) {
   std::vector<std::wstring> names;
   {
     Opened o(root, RegAccessFor(path, true));
     RegKeyInfo info;
     if (!o.reg.OpenKeyReadOnly(path) || !o.reg.GetKeyInfo(info)) return false;
+    if (top) *top = info;
     if (info.values != 0) return false;
     if (info.subKeys == 0) return true;
     if (!o.reg.GetKeyNames(names, {}, &info)) return false;
@@ -149,12 +150,13 @@ bool RegIsEmptyTree(RegHandle root, std::wstring_view path) {
   return true;
 }
 
-bool RegIsEmptyKey(RegHandle root, std::wstring_view path) {
+bool RegIsEmptyKey(RegHandle root, std::wstring_view path, std::optional<RegKeyInfo>* top) {
   std::vector<std::wstring> names;
   {
     Opened o(root, RegAccessFor(path, true));
     RegKeyInfo info;
     if (!o.reg.OpenKeyReadOnly(path) || !o.reg.GetKeyInfo(info)) return false;
+    if (top) *top = info;
     std::uint32_t values = info.values;
     if (values == 1) {
       std::vector<std::wstring> valueNames;

@@ -3,6 +3,7 @@
 // key with the access and view that RegAccessFor chooses from the path,
 // does one thing and frees it. Reads never raise.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,10 @@ std::uint32_t RegSubKeyCount(RegHandle root, std::wstring_view path);
 std::uint32_t RegValueCount(RegHandle root, std::wstring_view path);
 std::uint64_t RegCountSubKeysDeep(RegHandle root, std::wstring_view path, bool recurse);
 std::uint64_t RegCountItemsDeep(RegHandle root, std::wstring_view path);
-bool RegIsEmptyKey(RegHandle root, std::wstring_view path);
-bool RegIsEmptyTree(RegHandle root, std::wstring_view path);
+// `top`, when given, receives the information of the key at `path` when it
+// opened and answered (and stays empty otherwise), so that a caller can tell
+// from it which sub-keys cannot exist without opening them.
+bool RegIsEmptyKey(RegHandle root, std::wstring_view path, std::optional<RegKeyInfo>* top = nullptr);
+bool RegIsEmptyTree(RegHandle root, std::wstring_view path, std::optional<RegKeyInfo>* top = nullptr);
 
 }  // namespace hw

@@ -2,13 +2,16 @@
 // Registry answers that several categories of one scan need, read once and
 // shared by them: the top-level key names of HKEY_CLASSES_ROOT, which the
 // class-root walk and the file-type checks both go through (and whose
-// count both progress estimates take). The scanner creates one snapshot
+// count both progress estimates take), and which class keys exist, which
+// several checks ask about the same keys (one proxy class named by most
+// interfaces, one program id named by several extensions). The scanner creates one snapshot
 // when a scan starts and drops it when the scan ends, so nothing read in
 // one scan is seen by the next.
 // Thread: created, used and freed by the scan worker only.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,9 +40,14 @@ class TScanSnapshot {
   // of the root selects; listed on the first call for that view. A listing
   // cut short by `stop` is returned but not kept.
   TKeyNamesPtr ClassRootNames(const std::function<bool()>& stop);
+  // RegKeyExistsOrDenied(HKEY_CLASSES_ROOT, path), asked of the registry on
+  // the first call for that path (spelled exactly so) and view.
+  bool ClassKeyExists(std::wstring_view path);
 
  private:
   std::map<std::uint32_t, TKeyNamesPtr> fClassRoot;   // by the view bits of the access
+  // By view bits and path as asked: case-insensitive matching stays the registry's.
+  std::unordered_map<std::wstring, bool> fClassKeyExists;
 };
 
 }  // namespace hw

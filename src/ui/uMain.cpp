@@ -1,11 +1,10 @@
 #include "ui/uMain.h"
 
-#include <commdlg.h>
-
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
 #include "online/Feedback.h"
 #include "registry/UserList.h"
+#include "scanner/ConfigBinding.h"
 #include "shell/FileSystemPort.h"
 #include "shell/Language.h"
 #include "shell/Localize.h"
@@ -14,6 +13,7 @@
 #include "shell/SystemPort.h"
 #include "shell/WinVersion.h"
 #include "ui/ProgramInfo.h"
+#include "ui/kit/FileDialogs.h"
 #include "ui/kit/Layout.h"
 #include "ui/kit/Localize.h"
 #include "ui/kit/MessageDlg.h"
@@ -21,6 +21,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/uAbout.h"
 #include "ui/uFeedback.h"
+#include "ui/uFrmRegClean.h"
 #include "ui/uNewsletter.h"
 #include "ui/uOnline.h"
 #include "ui/uOptimizer.h"
@@ -67,6 +68,9 @@ bool TFrmHWD::Create(HINSTANCE, int showCommand, std::vector<std::wstring> args)
   // Creation: the configuration, the language list, the first-run flag, the
   // language, the theme; then the controls, translated, on page 1.
   fConfig = std::make_shared<TConfig>(ui::ProgramEnvironment());
+  // The categories to scan are kept in the configuration's "Type" section.
+  static TCheckTypeFlags categories(CheckTypes());
+  fConfig->SetCategories(&categories);
   const bool firstRun = !FileSystem().Exists(fConfig->ConfigFile);
   fConfig->loadconfig();
   SetConfig(fConfig);
@@ -166,7 +170,14 @@ void TFrmHWD::ShowPage(int page) {
       defrag->Create(fCentre.Handle());
       frame = std::move(defrag);
     } else {
-      frame = page == 2 ? std::make_unique<TFrmOptimizer>() : std::make_unique<TPageFrame>();
+      if (page == 1) {
+        auto cleaner = std::make_unique<TFrmRegClean>(*fConfig);
+        cleaner->OnBusyChanged = [this](bool busy) { fPresenter->SetBusy(busy); };
+        fCleaner = cleaner.get();
+        frame = std::move(cleaner);
+      } else {
+        frame = std::make_unique<TFrmOptimizer>();
+      }
       frame->Create(fCentre.Handle(), kPageWindows[page - 1], kPageTitles[page - 1], kPageInfoNames[page - 1],
                     kPageInfos[page - 1]);
     }
@@ -252,6 +263,7 @@ void TFrmHWD::Perform(const TMainAction& a) {
     case TMainActionKind::ShowFullBackup:
     case TMainActionKind::ShowRestoreCentre:
     case TMainActionKind::ShowSettings:
+      break;
     case TMainActionKind::CheckForUpdate:
       fOnline->CheckForUpdate(a.Flag);
       break;
@@ -265,6 +277,7 @@ void TFrmHWD::Perform(const TMainAction& a) {
       ShowFeedbackForm(fHandle, {L"Hivewarden", fConfig->SetupGUID, kFeedbackProductId, fConfig->VerStr()});
       break;
     case TMainActionKind::ReloadCleanerPage:
+      if (fCleaner) fCleaner->ReLoad();
       break;
   }
 }
@@ -279,16 +292,8 @@ void TFrmHWD::ShowSupport() {
 }
 
 void TFrmHWD::MakePortable() {
-  wchar_t file[MAX_PATH] = L"HWDPortable.zip";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = fHandle;
-  ofn.lpstrFilter = L"Zip File\0*.zip\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrDefExt = L"zip";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&ofn)) return;
+  const std::wstring file = ui::AskSaveFile(fHandle, L"Zip File\0*.zip\0", L"zip", L"HWDPortable.zip");
+  if (file.empty()) return;
   const TPortableResult r = MakePortableVersion(*fConfig, file, FolderArchiver());
   if (r.Outcome == TPortableOutcome::PackFailed) {
     ui::ShowMessageDlg(ui::mtError, r.Error, ui::mbOK, fHandle);
@@ -385,6 +390,7 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       Perform(fPresenter->OnClose());
+      if (fCleaner) fCleaner->SaveAllChanges();
       DestroyWindow(fHandle);
       return 0;
     case WM_DESTROY:

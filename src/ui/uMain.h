@@ -21,6 +21,7 @@ namespace hw {
 class TPageFrame;
 class TOnlineJobs;
 class TFrmOrvaSupport;
+class TFrmRegClean;
 
 class TFrmHWD : public ui::TWindow {
  public:
@@ -42,6 +43,7 @@ class TFrmHWD : public ui::TWindow {
   HWND PageButton(int page) const;   // 1..3
   HWND CentrePanel() const;
   HWND PageWindow(int page) const;   // null until the page was shown
+  TFrmRegClean* CleanerPage() const { return fCleaner; }
   // The menu as it would open now.
   const ui::TPopupMenu& BuildMenu();
   // Runs a menu command as if it had been chosen.
@@ -73,6 +75,7 @@ class TFrmHWD : public ui::TWindow {
   HWND fPageButtons[3] = {};
   HWND fBtnAi = nullptr, fBtnMenu = nullptr, fBtnMsg = nullptr, fLogo = nullptr;
   std::unique_ptr<TPageFrame> fPages[3];
+  TFrmRegClean* fCleaner = nullptr;   // fPages[0] once made
   ui::TPopupMenu fMenu;
   std::unique_ptr<TOnlineJobs> fOnline;
   std::unique_ptr<TFrmOrvaSupport> fSupport;

@@ -17,7 +17,9 @@ class TPageFrame : public ui::TPanel {
  public:
   // `windowName` and `infoName` find the explanation's text in the language
   // file (window + "." + name + ".caption").
-  bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName, const TText& info);
+  // A page may also replace Create when it makes its frame differently.
+  virtual bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName,
+                      const TText& info);
   // Pages of their own override these; the main window calls them on every frame.
   virtual void Retranslate();
   virtual void Restyle();

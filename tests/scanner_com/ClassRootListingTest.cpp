@@ -1,6 +1,7 @@
 // The classes root's top-level names are listed once per scan and shared
 // by the categories that walk them; results stay what separate scans give.
 #include <functional>
+#include <map>
 #include <set>
 
 #include "ComScanFixture.h"
@@ -21,8 +22,12 @@ class CountingRegistry : public RegistryPort {
   int rootNames = 0;
   std::function<void()> onRootName;
 
+  // Opens below the classes root by path, upper-cased.
+  std::map<std::wstring, int> classOpens;
+
   RegStatus OpenKey(RegHandle parent, std::wstring_view subKey, std::uint32_t access, RegHandle& result) override {
     const RegStatus st = fInner.OpenKey(parent, subKey, access, result);
+    if (parent == HKEY_CLASSES_ROOT_) ++classOpens[ToUpper(subKey)];
     if (st == 0 && parent == HKEY_CLASSES_ROOT_ && IEquals(subKey, fWatched)) fRootHandles.push_back(result);
     return st;
   }
@@ -218,6 +223,27 @@ TEST_F(ClassRootListing, StopEndsAnyListingOfTheScanAtTheNextName) {
   EXPECT_EQ(s.Status(), SAborted);
   EXPECT_EQ(counting->rootNames, 5);
   EXPECT_TRUE(results.empty());
+}
+
+// Which class keys exist is asked of the registry once per scan, however
+// many checks name the key; the next scan asks again.
+TEST_F(ClassRootListing, KeyExistenceAskedOncePerScan) {
+  std::wstring reg;
+  for (int i = 0; i < 6; ++i)
+    reg += L"[HKEY_CLASSES_ROOT\\Interface\\{10000000-0000-0000-0000-00000000000" + std::to_wstring(i) +
+           L"}\\ProxyStubClsid32]\n@=\"{20000000-0000-0000-0000-000000000000}\"\n";
+  ClassesScope scope(reg);
+  const std::wstring proxy = L"CLSID\\{20000000-0000-0000-0000-000000000000}";
+  CountingRegistry* counter = nullptr;
+  const Rows missing = ScanCounted(scope, {_ACTIVEX}, counter);
+  EXPECT_EQ(counter->classOpens[proxy], 1);
+  EXPECT_EQ(std::count_if(missing.begin(), missing.end(),
+                          [](const std::wstring& r) { return r.find(L"ReferActivex") != std::wstring::npos; }),
+            6);
+  // Registered now: the next scan must not answer from the last one.
+  scope.Load(L"[HKEY_CLASSES_ROOT\\" + proxy + L"\\InprocServer32]\n@=\"C:\\\\Windows\\\\notepad.exe\"\n");
+  const Rows registered = ScanCounted(scope, {_ACTIVEX}, counter);
+  for (const std::wstring& r : registered) EXPECT_EQ(r.find(L"ReferActivex"), std::wstring::npos) << Narrow(r);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@
 #include "ui/uAbout.h"
 #include "ui/uErrorHint.h"
 #include "ui/uFeedback.h"
+#include "ui/uFrmRegClean.h"
+#include "cleaner/CleanerFacade.h"
+#include "scanner/CheckTypeManager.h"
 #include "ui/uMain.h"
 #include "ui/uNotice.h"
 #include "ui/uOptimizer.h"
@@ -106,6 +109,49 @@ void WhenShown(const wchar_t* cls, const wchar_t* name, std::function<void(HWND)
 }
 
 void PressEsc(HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }
+
+void PumpWhile(const std::function<bool()>& busy, unsigned ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  do Pump(100);
+  while (busy() && GetTickCount64() < end);
+}
+
+// The cleaner page after a scan that found planted start-up problems (one
+// entry open, one category selected) and after the clean.
+void ShootCleanerPage(hw::TFrmHWD& form) {
+  hw::TFrmRegClean* page = form.CleanerPage();
+  if (!page) return;
+  constexpr wchar_t run[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::pair<const wchar_t*, const wchar_t*> planted[] = {
+      {L"ScreensGone", L"C:\\Program Files\\Gone Tool\\gone.exe /tray"},
+      {L"ScreensUsb", L"Q:\\Tools\\usbtool.exe"},
+      {L"ScreensOld", L"C:\\Old\\updater.exe"},
+  };
+  for (const auto& [name, text] : planted)
+    RegSetKeyValueW(HKEY_CURRENT_USER, run, name, REG_SZ, text, static_cast<DWORD>((wcslen(text) + 1) * 2));
+  hw::TCheckTypeManager& table = hw::CheckTypes();
+  for (int i = 0; i < table.GetCount(); ++i)
+    table.GetEntry(i).Checked = i == hw::_Startup || i == hw::_AppPath || i == hw::_Fonts || i == hw::_Sound;
+  page->ReLoad();
+  auto busy = [page] { return page->Presenter().State().Busy || hw::IsEngineBusy(); };
+  SendMessageW(hw::ui::FindControl(page->Handle(), L"btnScan"), BM_CLICK, 0, 0);
+  PumpWhile(busy, 60000);
+  Pump(300);
+  HWND tree = page->Tree();
+  for (std::size_t n = 0; HTREEITEM node = page->NodeItem(n); ++n) {
+    if (HTREEITEM first = TreeView_GetChild(tree, node)) {
+      TreeView_Expand(tree, node, TVE_EXPAND);
+      TreeView_Expand(tree, first, TVE_EXPAND);
+      TreeView_SelectItem(tree, node);
+      break;
+    }
+  }
+  Capture(form.Handle(), L"cleaner-results");
+  SendMessageW(hw::ui::FindControl(page->Handle(), L"btnScan"), BM_CLICK, 0, 0);
+  PumpWhile(busy, 60000);
+  Capture(form.Handle(), L"cleaner-cleaned");
+  for (const auto& [name, text] : planted) RegDeleteKeyValueW(HKEY_CURRENT_USER, run, name);
+}
 
 // Scratch keys standing for loaded hives, each with a zero-filled file of
 // its own in the hive list, so that the analysis has something to show;
@@ -222,6 +268,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   DefragScreens(form);
   SendMessageW(form.PageButton(1), BM_CLICK, 0, 0);
+  ShootCleanerPage(form);
 
   // The system menu, open under its button.
   WhenShown(L"#32768", L"menu", [](HWND) { EndMenu(); });

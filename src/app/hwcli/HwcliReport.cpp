@@ -1,5 +1,6 @@
 #include "app/hwcli/HwcliCore.h"
 #include "registry/RegPaths.h"
+#include "scanner/ReasonText.h"
 #include "scanner/TextLookup.h"
 #include "shell/Codec.h"
 #include "shell/Json.h"
@@ -23,20 +24,9 @@ const char* LevelName(TScanLevel l) { return l == slSafe ? "safe" : l == slDeep 
 std::string JsonString(std::wstring_view text) { return JsonQuote(text); }
 
 std::wstring FormatReason(const TResultData& r) {
-  std::wstring text = LookupText(L"ErrorMessage", r.StranSection, r.ErrorMsg);
-  if (text.find(L"%s") == std::wstring::npos) {
-    if (!r.StranPars.empty()) text += L" " + r.StranPars;
-    return text;
-  }
-  const std::vector<std::wstring> pars = Split(r.StranPars, L',');
-  std::wstring out;
-  std::size_t next = 0, pos = 0;
-  for (std::size_t hit; (hit = text.find(L"%s", pos)) != std::wstring::npos; pos = hit + 2) {
-    out += text.substr(pos, hit - pos);
-    if (next < pars.size()) out += pars[next++];
-  }
-  out += text.substr(pos);
-  return out;
+  std::wstring text = ReasonText(r);
+  if (!text.empty() && text.back() == L' ') text.pop_back();   // the blank before parameters, none came
+  return text;
 }
 
 void WriteText(const TCliResult& result, std::ostream& out) {

@@ -47,6 +47,11 @@ TKeyNamesPtr ClassRootNames(TRegScanner& s) {
   return ListSubKeys(HKEY_CLASSES_ROOT_, L"", stop, complete);
 }
 
+bool ClassKeyExists(TRegScanner& s, std::wstring_view path) {
+  if (TScanSnapshot* snapshot = s.Snapshot()) return snapshot->ClassKeyExists(path);
+  return RegKeyExistsOrDenied(HKEY_CLASSES_ROOT_, path);
+}
+
 TTempExclusions::TTempExclusions(TRegScanner& s, std::vector<std::wstring> patterns)
     : fScanner(s), fPatterns(std::move(patterns)) {
   for (const auto& p : fPatterns) fScanner.AddTempExclusion(p);

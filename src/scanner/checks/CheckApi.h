@@ -51,6 +51,9 @@ std::vector<TScanHive> OtherUserHives();
 // that scan shares between its categories; outside a scan, listed now.
 // The listing ends early when the scan is aborted.
 TKeyNamesPtr ClassRootNames(TRegScanner& s);
+// RegKeyExistsOrDenied below HKEY_CLASSES_ROOT: within a scan each path is
+// asked of the registry once; outside a scan, asked now.
+bool ClassKeyExists(TRegScanner& s, std::wstring_view path);
 
 // Patterns excluded while part of a check runs; removed again (first match
 // by text) when the guard ends, also when a check fails.

@@ -1,5 +1,6 @@
 // The class-root walk of category 0: empty top-level class keys, files
 // named anywhere below them, and empty CLSID keys.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
     s.SetCurKey(shown, true);
     const std::wstring key = classes.Key(name);
     bool removed = false;
+    std::optional<RegKeyInfo> top;
     if (!IEquals(name, L"typelib") && !IEquals(name, L"clsid") && !IEquals(name, L"interface")) {
-      if (RegIsEmptyTree(classes.root, key)) {
+      if (RegIsEmptyTree(classes.root, key, &top)) {
         TProblem p = KeyProblem(classes.root, key, reason::EmptyKey);
         p.section = _ACTIVEX;
         p.user = user;
@@ -53,7 +55,9 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
     }
     // The empty key's removal takes its CLSID sub-key with it; the 32-bit
     // branch's CLSID is the class list of that view, not a class reference.
-    if (!removed && !Trim(name).empty() && !IEquals(name, L"WOW6432NODE"))
+    // A key seen to have no sub-keys has no CLSID key to open.
+    const bool noSubKeys = top && top->subKeys == 0;
+    if (!removed && !noSubKeys && !Trim(name).empty() && !IEquals(name, L"WOW6432NODE"))
       CheckEmptyClsid(s, classes, name + L"\\CLSID");
   }
 }

@@ -39,13 +39,14 @@ inline constexpr std::wstring_view kInterfaceKeys[] = {L"ProxyStubClsid", L"Prox
 // help folders. True when it reported the value or the key.
 bool CheckFileValue(TRegScanner& s, std::wstring_view key, std::wstring_view name, bool help);
 // A class key whose ProgID names a program id that is not registered (and
-// which has no TypeLib to vouch for it).
-void CheckProgIdRef(TRegScanner& s, std::wstring_view classKey);
+// which has no TypeLib to vouch for it). `upperSubKeys`: the class key's
+// sub-key names (SubKeyNameSet) when they were listed, else nullptr.
+void CheckProgIdRef(TRegScanner& s, std::wstring_view classKey, const std::vector<std::wstring>* upperSubKeys);
 // Every value of the tree below `key` that names a missing file.
 void CheckComSources(TRegScanner& s, RegHandle root, std::wstring_view key);
 // No class, type library or interface of that id is registered (in either
 // view on 64-bit Windows).
-bool IsUnknownComId(std::wstring_view id);
+bool IsUnknownComId(TRegScanner& s, std::wstring_view id);
 // A CLSID key (relative to the hive) without values and sub-keys.
 void CheckEmptyClsid(TRegScanner& s, const TScanHive& hive, std::wstring_view key);
 // An Explorer FileExts entry that names no program the system knows.

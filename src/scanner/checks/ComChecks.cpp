@@ -20,7 +20,7 @@ namespace {
 
 constexpr RegHandle kClasses = HKEY_CLASSES_ROOT_;
 
-bool Exists(std::wstring_view key) { return RegKeyExistsOrDenied(kClasses, key); }
+bool Exists(TRegScanner& s, std::wstring_view key) { return ClassKeyExists(s, key); }
 
 std::wstring ClassesPath(std::wstring_view key) { return SubKeyPath(L"HKEY_CLASSES_ROOT", key); }
 
@@ -83,10 +83,14 @@ bool CheckFileValue(TRegScanner& s, std::wstring_view key, std::wstring_view nam
   return CheckServerKey(s, key, name, help, false);
 }
 
-void CheckProgIdRef(TRegScanner& s, std::wstring_view classKey) {
+void CheckProgIdRef(TRegScanner& s, std::wstring_view classKey, const std::vector<std::wstring>* upperSubKeys) {
   std::wstring progId;
   RegReadValueText(kClasses, SubKeyPath(classKey, L"ProgID"), L"", true, progId);
-  if (progId.empty() || Exists(progId) || Exists(SubKeyPath(classKey, L"TypeLib"))) return;
+  if (progId.empty() || Exists(s, progId)) return;
+  // A class whose sub-keys were listed has no TypeLib key unless listed.
+  if (upperSubKeys ? HasName(*upperSubKeys, L"TypeLib") && Exists(s, SubKeyPath(classKey, L"TypeLib"))
+                   : Exists(s, SubKeyPath(classKey, L"TypeLib")))
+    return;
   TProblem p = KeyProblem(kClasses, classKey, comreason::ProgId);
   p.data = progId;
   p.params = progId;
@@ -156,7 +160,7 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
       p.section = _ACTIVEX;
       Report(s, p);
     }
-    if (!listed || HasName(present, L"ProgID")) CheckProgIdRef(s, cls);
+    if (!listed || HasName(present, L"ProgID")) CheckProgIdRef(s, cls, listed ? &present : nullptr);
   }
 }
 
@@ -231,12 +235,12 @@ void CheckComSources(TRegScanner& s, RegHandle root, std::wstring_view key) {
   }
 }
 
-bool IsUnknownComId(std::wstring_view id) {
+bool IsUnknownComId(TRegScanner& s, std::wstring_view id) {
   for (std::wstring_view base : {L"CLSID", L"TypeLib", L"Interface"})
-    if (Exists(SubKeyPath(base, id))) return false;
+    if (Exists(s, SubKeyPath(base, id))) return false;
   if (Flags().isWin64)
     for (std::wstring_view base : {L"Wow6432Node\\Interface", L"Wow6432Node\\TypeLib", L"Wow6432Node\\CLSID"})
-      if (Exists(SubKeyPath(base, id))) return false;
+      if (Exists(s, SubKeyPath(base, id))) return false;
   return true;
 }
 
@@ -255,7 +259,7 @@ void CheckInterfaces(TRegScanner& s) {
       std::wstring ref;
       if (!RegReadValueText(kClasses, key, L"", true, ref)) continue;
       if (ref.find(L'{') == std::wstring::npos && !Trim(ref).empty()) ref = L"{" + ref + L"}";
-      if (ref.empty() || !IsUnknownComId(ref) || ToUpper(ref).find(L"IUNKNOWN") != std::wstring::npos) continue;
+      if (ref.empty() || !IsUnknownComId(s, ref) || ToUpper(ref).find(L"IUNKNOWN") != std::wstring::npos) continue;
       TProblem p;
       p.root = kClasses;
       p.key = key;
@@ -277,7 +281,7 @@ void CheckApprovedShellExt(TRegScanner& s, std::wstring_view key) {
     // The default value names no class.
     if (Trim(clsid).empty()) continue;
     s.SetCurKey(SubKeyPath(shownBase, clsid), true);
-    if (Exists(SubKeyPath(L"CLSID", clsid)) || Exists(SubKeyPath(L"WOW6432Node\\CLSID", clsid))) continue;
+    if (Exists(s, SubKeyPath(L"CLSID", clsid)) || Exists(s, SubKeyPath(L"WOW6432Node\\CLSID", clsid))) continue;
     std::wstring text;
     RegReadValueText(HKEY_LOCAL_MACHINE_, key, clsid, true, text);
     TProblem p;

@@ -1,6 +1,7 @@
 // File types of category 3 (MIME types, class keys, icons, open commands,
 // Explorer's per-user extension records) and the registered applications
 // of category 16.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ constexpr RegHandle kClasses = HKEY_CLASSES_ROOT_;
 constexpr std::wstring_view kMimeTypes = L"MIME\\Database\\Content Type";
 
 bool Exists(RegHandle root, std::wstring_view key) { return RegKeyExistsOrDenied(root, key); }
+bool ClassExists(TRegScanner& s, std::wstring_view key) { return ClassKeyExists(s, key); }
 
 void CheckMimeTypes(TRegScanner& s) {
   std::vector<std::wstring> types;
@@ -31,7 +33,7 @@ void CheckMimeTypes(TRegScanner& s) {
     if (!RegValueExistsOrDenied(kClasses, key, L"Extension")) continue;
     std::wstring ext;
     RegReadValueText(kClasses, key, L"Extension", true, ext);
-    if (!ext.empty() && Exists(kClasses, ext)) continue;
+    if (!ext.empty() && ClassExists(s, ext)) continue;
     TProblem p = KeyProblem(kClasses, key, comreason::MimeExName);
     p.value = L"Extension";
     p.data = ext;
@@ -45,7 +47,7 @@ void CheckMimeTypes(TRegScanner& s) {
 void CheckExtensionProgram(TRegScanner& s, const std::wstring& ext) {
   std::wstring progId;
   RegReadValueText(kClasses, ext, L"", true, progId);
-  if (progId.empty() || Exists(kClasses, progId) || Exists(kClasses, SubKeyPath(ext, L"OpenWithList")) ||
+  if (progId.empty() || ClassExists(s, progId) || Exists(kClasses, SubKeyPath(ext, L"OpenWithList")) ||
       Exists(kClasses, SubKeyPath(ext, L"OpenWithProgids")) || RegValueExistsOrDenied(kClasses, ext, L"NoOpen"))
     return;
   TProblem p = KeyProblem(kClasses, ext, comreason::NoConnection);
@@ -73,13 +75,20 @@ void CheckDefaultIcon(TRegScanner& s, const std::wstring& cls) {
 void CheckOpenCommand(TRegScanner& s, const std::wstring& cls) {
   const std::wstring key = SubKeyPath(cls, L"shell\\open\\command");
   std::wstring text;
-  if (!RegReadValueText(kClasses, key, L"", true, text)) return;
+  RegKeyInfo info;
+  {
+    // The command and the key's value count from one open.
+    TOrvaRegistry reg;
+    reg.SetRootKey(kClasses);
+    reg.SetAccess(RegAccessFor(key, true));
+    if (!reg.OpenKeyReadOnly(key)) return;
+    text = reg.GetDataAsString(L"", false);
+    reg.GetKeyInfo(info);
+  }
   TProblem p;
   p.root = kClasses;
   p.key = key;
   p.removal = ttRegKey;
-  RegKeyInfo info;
-  RegKeyInfoOf(kClasses, key, info);
   if (info.values == 0) {
     p.reason = comreason::EmptyShellCommand;
     Report(s, p);
@@ -100,12 +109,15 @@ void CheckFileTypes(TRegScanner& s) {
   for (const std::wstring& cls : classes->names) {
     if (s.Aborted()) return;
     s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", cls), true);
-    if (RegIsEmptyKey(kClasses, cls)) {
+    std::optional<RegKeyInfo> top;
+    if (RegIsEmptyKey(kClasses, cls, &top)) {
       TProblem p = KeyProblem(kClasses, cls, reason::EmptyKey);
       Report(s, p);
       continue;   // its sub-keys go with it
     }
     if (!cls.empty() && cls.front() == L'.') CheckExtensionProgram(s, cls);
+    // A class seen to have no sub-keys (most extensions) has neither to open.
+    if (top && top->subKeys == 0) continue;
     // Of the class's type sub-keys only these two can name a missing file.
     CheckDefaultIcon(s, cls);
     CheckOpenCommand(s, cls);

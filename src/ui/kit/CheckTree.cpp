@@ -44,7 +44,7 @@ bool TCheckTree::Create(HWND parent, int id, const wchar_t* name) {
   return true;
 }
 
-HTREEITEM TCheckTree::Add(HTREEITEM parent, const std::wstring& text, TCheckState state) {
+HTREEITEM TCheckTree::Add(HTREEITEM parent, const std::wstring& text, TCheckState state, bool fixParents) {
   TVINSERTSTRUCTW ins{};
   ins.hParent = parent ? parent : TVI_ROOT;
   ins.hInsertAfter = TVI_LAST;
@@ -53,13 +53,13 @@ HTREEITEM TCheckTree::Add(HTREEITEM parent, const std::wstring& text, TCheckStat
   ins.item.stateMask = TVIS_STATEIMAGEMASK;
   ins.item.state = INDEXTOSTATEIMAGEMASK(state + 1);
   HTREEITEM item = TreeView_InsertItem(fTree, &ins);
-  if (parent) FixParents(item);
+  if (parent && fixParents && state != csNone) FixParents(item);
   return item;
 }
 
 TCheckState TCheckTree::State(HTREEITEM item) const {
   const UINT image = (TreeView_GetItemState(fTree, item, TVIS_STATEIMAGEMASK) >> 12) & 0xF;
-  return image >= 2 ? static_cast<TCheckState>(image - 1) : csUnchecked;
+  return image >= 2 ? static_cast<TCheckState>(image - 1) : image == 1 ? csUnchecked : csNone;
 }
 
 void TCheckTree::Put(HTREEITEM item, TCheckState state) const {
@@ -67,18 +67,21 @@ void TCheckTree::Put(HTREEITEM item, TCheckState state) const {
 }
 
 void TCheckTree::SetBranch(HTREEITEM item, TCheckState state) const {
-  Put(item, state);
+  if (State(item) != csNone) Put(item, state);
   for (HTREEITEM c = TreeView_GetChild(fTree, item); c; c = TreeView_GetNextSibling(fTree, c)) SetBranch(c, state);
 }
 
 void TCheckTree::FixParents(HTREEITEM item) const {
   for (HTREEITEM p = TreeView_GetParent(fTree, item); p; p = TreeView_GetParent(fTree, p)) {
-    bool any = false, all = true;
+    bool any = false, all = true, boxes = false;
     for (HTREEITEM c = TreeView_GetChild(fTree, p); c; c = TreeView_GetNextSibling(fTree, c)) {
       const TCheckState s = State(c);
+      if (s == csNone) continue;
+      boxes = true;
       any = any || s != csUnchecked;
       all = all && s == csChecked;
     }
+    if (!boxes) return;
     Put(p, all ? csChecked : any ? csPartial : csUnchecked);
   }
 }
@@ -89,6 +92,7 @@ void TCheckTree::SetState(HTREEITEM item, TCheckState state) {
 }
 
 void TCheckTree::Toggle(HTREEITEM item) {
+  if (State(item) == csNone) return;
   SetState(item, State(item) == csChecked ? csUnchecked : csChecked);
   Changed();
 }

@@ -3,6 +3,8 @@
 // 1 ticked, 2 partly: some children ticked) as their state images, so that
 // tools and screen readers read texts and states from the tree itself.
 // Ticking an item ticks its whole branch; parents follow their children.
+// Items may have no box (csNone): they are left out of both rules, and a
+// parent whose children have no box keeps its own state.
 // A click on the box or Space toggles and sends WM_COMMAND with
 // kCheckChanged to the parent. Window thread only.
 #include <windows.h>
@@ -13,24 +15,29 @@
 namespace hw::ui {
 
 inline constexpr WORD kCheckChanged = 0x0100;
-enum TCheckState : int { csUnchecked = 0, csChecked = 1, csPartial = 2 };
+enum TCheckState : int { csNone = -1, csUnchecked = 0, csChecked = 1, csPartial = 2 };
 
 class TCheckTree {
  public:
   bool Create(HWND parent, int id, const wchar_t* name);
   HWND Handle() const { return fTree; }
-  HTREEITEM Add(HTREEITEM parent, const std::wstring& text, TCheckState state = csUnchecked);
+  // `fixParents` false leaves the parents for one FixParents after a batch
+  // (each fix walks all siblings).
+  HTREEITEM Add(HTREEITEM parent, const std::wstring& text, TCheckState state = csUnchecked, bool fixParents = true);
   TCheckState State(HTREEITEM item) const;
   // Sets an item and its branch, then brings its parents in line.
   void SetState(HTREEITEM item, TCheckState state);
   // Toggles as a click does: a ticked item is cleared, anything else ticked.
   void Toggle(HTREEITEM item);
+  // Brings the parents of `item` in line with their children.
+  void FixParents(HTREEITEM item) const;
+  // Removes or gives back an item's box (csNone or a state).
+  void SetBox(HTREEITEM item, TCheckState state) const { Put(item, state); }
 
  private:
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
   void Put(HTREEITEM item, TCheckState state) const;
   void SetBranch(HTREEITEM item, TCheckState state) const;
-  void FixParents(HTREEITEM item) const;
   void Changed() const;
   HWND fTree = nullptr;
   HIMAGELIST fImages = nullptr;

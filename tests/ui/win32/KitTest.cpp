@@ -271,4 +271,27 @@ TEST(Kit, CheckTreeThreeStates) {
   EXPECT_EQ((item.state & TVIS_STATEIMAGEMASK) >> 12, 2u);   // 2: ticked, as tree views with check boxes say
 }
 
+// Items without a box (a result's reason line, an empty category) stay out
+// of the ticking rules in both directions.
+TEST(Kit, CheckTreeItemsWithoutABox) {
+  hwtest::UseRealWindows();
+  THost host;
+  ASSERT_TRUE(host.Make());
+  hw::ui::TCheckTree tree;
+  ASSERT_TRUE(tree.Create(host.Handle(), 7, L"tvresult"));
+  HTREEITEM category = tree.Add(nullptr, L"Fonts", hw::ui::csNone);
+  EXPECT_EQ(tree.State(category), hw::ui::csNone);
+  HTREEITEM entry = tree.Add(category, L"HKEY_LOCAL_MACHINE\\Fonts\\x", hw::ui::csChecked);
+  EXPECT_EQ(tree.State(category), hw::ui::csChecked);   // a box once it has a ticked child
+  HTREEITEM reason = tree.Add(entry, L"Fonts File does not exist.", hw::ui::csNone);
+  EXPECT_EQ(tree.State(entry), hw::ui::csChecked);      // the boxless line does not untick it
+  tree.Toggle(entry);
+  EXPECT_EQ(tree.State(entry), hw::ui::csUnchecked);
+  EXPECT_EQ(tree.State(reason), hw::ui::csNone);
+  EXPECT_EQ(tree.State(category), hw::ui::csUnchecked);
+  tree.Toggle(reason);                                   // nothing to toggle
+  EXPECT_EQ(tree.State(reason), hw::ui::csNone);
+  EXPECT_EQ(tree.State(entry), hw::ui::csUnchecked);
+}
+
 }  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// The registry cleaner page TFrmRegClean in the main window's first slot:
+// status picture and texts, the main button, the result tree, the select
+// buttons, the history line and the schedule panel. Its rules live in
+// TRegCleanPresenter and TSchedulePanel; this class creates the controls,
+// forwards events and notices and draws their state.
+//
+// Threads: window thread only. The scanner's and cleaner's workers reach it
+// by synchronous messages (2024, 2025); rows found during a scan are put
+// into the tree in batches by the 100 ms timer, not one per notice.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/CleanSchedule.h"
+#include "frontend/RegCleanPresenter.h"
+#include "ui/kit/CheckTree.h"
+#include "ui/kit/Fonts.h"
+#include "ui/kit/Menu.h"
+#include "ui/uPageFrame.h"
+
+namespace hw {
+
+class TFrmRegClean : public TPageFrame {
+ public:
+  enum : int { kBtnScan = 201, kBtnCancel, kBtnRescan, kBtnAll, kBtnRe, kBtnNone, kTree, kSwitch, kType, kDays,
+               kTime, kFirstMenuId = 300 };
+
+  explicit TFrmRegClean(TConfig& config);
+  ~TFrmRegClean() override;
+
+  bool Create(HWND parent, const wchar_t* windowName, const TText& title, const wchar_t* infoName,
+              const TText& info) override;
+  void Retranslate() override;   // LangChange
+  void Restyle() override;       // SetStyle
+  void SetFonts(const ui::TFonts& fonts) override;
+  // Installs the process messenger that counts the scanner's per-key
+  // notices instead of sending each to the page (done by Create).
+  static void UseKeyCounter();
+  // The categories changed in the settings.
+  void ReLoad();
+  // At close: the results go.
+  void SaveAllChanges();
+
+  // Called with the page's busy flag (the main window keeps its own).
+  std::function<void(bool)> OnBusyChanged;
+
+  // For tests, the benchmark and the screenshots.
+  TRegCleanPresenter& Presenter() { return *fPresenter; }
+  TSchedulePanel& Schedule() { return *fSchedule; }
+  HWND Tree() const { return fTree.Handle(); }
+  // The tree item of a category node (in node order) and of an entry.
+  HTREEITEM NodeItem(std::size_t node) const { return node < fNodeItems.size() ? fNodeItems[node] : nullptr; }
+  HTREEITEM EntryItem(std::uint64_t id) const;
+  // Runs a context-menu command for the selected item as if chosen.
+  void RunMenuCommand(int index);
+  // Puts queued rows into the tree now.
+  void ApplyChanges();
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void LayoutControls() override;
+
+ private:
+  void CreateControls();
+  void MakeImages();
+  void BuildNodes();
+  void Render();
+  void RenderSchedule();
+  void SyncChecksFromTree();
+  void FixCategory(std::size_t node);
+  std::size_t NodeIndexOf(TScanType id) const;
+  void OnCommand(int id, int code);
+  LRESULT OnNotify(NMHDR& n);
+  LRESULT CustomDraw(NMTVCUSTOMDRAW& cd);
+  void OpenContextMenu(POINT at);
+  void ExportReport();
+  std::uint64_t SelectedEntry() const;
+  void StartTimers(bool scan, bool clean);
+
+  TConfig& fConfig;
+  std::unique_ptr<TRegCleanPresenter> fPresenter;
+  std::unique_ptr<TSchedulePanel> fSchedule;
+  const ui::TFonts* fFonts = nullptr;
+  HWND fPicture = nullptr, fHeadline = nullptr, fInfo = nullptr, fProgress = nullptr;
+  HWND fBtnScan = nullptr, fBtnCancel = nullptr, fBtnRescan = nullptr;
+  HWND fBtnAll = nullptr, fBtnRe = nullptr, fBtnNone = nullptr, fHistory = nullptr;
+  HWND fLblScheduler = nullptr, fSwitch = nullptr, fLblType = nullptr, fType = nullptr, fLblDay = nullptr;
+  HWND fLblTime = nullptr, fTime = nullptr, fNextTime = nullptr;
+  ui::TCheckTree fTree, fDays;
+  HIMAGELIST fImages = nullptr;
+  HFONT fReasonFont = nullptr;
+  std::vector<HTREEITEM> fNodeItems;
+  std::unordered_map<std::uint64_t, HTREEITEM> fItems;
+  ui::TPopupMenu fMenu;
+  bool fRendering = false;
+  bool fScanTimers = false, fCleanTimer = false;
+};
+
+}  // namespace hw
