@@ -20,6 +20,8 @@ target_include_directories(hwcore PUBLIC "${CMAKE_SOURCE_DIR}/src")
 find_package(Threads REQUIRED)
 # zlib: Debian's zlib1g-dev natively, libz-mingw-w64-dev (static) for Windows.
 target_link_libraries(hwcore PUBLIC Threads::Threads z)
+include(cmake/Json.cmake)
+target_link_libraries(hwcore PUBLIC hwjson)
 include(cmake/Catalogue.cmake)
 
 if(WIN32)

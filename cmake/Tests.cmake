@@ -11,6 +11,9 @@ target_include_directories(hwtestcommon PUBLIC "${CMAKE_SOURCE_DIR}/tests")
 target_compile_definitions(hwtestcommon PUBLIC HW_SHARED_DIR="${HW_SHARED_DIR}" HW_PROJECT_VERSION="${PROJECT_VERSION}")
 target_link_libraries(hwtestcommon PUBLIC hwcore GTest::gtest GTest::gmock)
 if(WIN32)
+  # Helpers that need the real Windows API (the local HTTP server).
+  file(GLOB _common_win CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/common/win32/*.cpp")
+  target_sources(hwtestcommon PRIVATE ${_common_win})
   target_link_libraries(hwtestcommon PUBLIC hwwin32)
 endif()
 

@@ -50,19 +50,20 @@ std::string EncodeFormFields(const std::vector<std::wstring>& fields) {
   return out;
 }
 
-std::wstring WinInetGetText(std::wstring_view url) {
+std::wstring WinInetGetText(std::wstring_view url, std::size_t maxBytes) {
   std::string body;
-  if (!Http().LegacyGet(url, L"Accept-Charset: utf-8\r\n", body)) return L"";
+  if (!Http().LegacyGet(url, L"Accept-Charset: utf-8\r\n", body, maxBytes)) return L"";
   return FromUtf8(body);
 }
 
 // Before Windows 7 the text comes through WinINet. Addresses keep their
 // scheme: an https address is never fetched over plain http.
-std::wstring HttpGetText(std::wstring_view url, std::uint32_t timeoutMs) {
-  if (!Windows7OrLater()) return WinInetGetText(url);
+std::wstring HttpGetText(std::wstring_view url, std::uint32_t timeoutMs, std::size_t maxBytes) {
+  if (!Windows7OrLater()) return WinInetGetText(url, maxBytes);
   HttpRequest request;
   request.url = url;
   request.timeoutMs = timeoutMs;
+  request.maxBytes = maxBytes;
   HttpResponse response;
   if (!Send(std::move(request), response)) {
     DebugOut(L"%s %s", url, response.errorText.empty() ? L"HTTP error " + std::to_wstring(response.error)

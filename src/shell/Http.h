@@ -14,10 +14,12 @@ namespace hw {
 inline constexpr std::uint32_t kHttpTextTimeoutMs = 30000;
 inline constexpr std::uint32_t kHttpStreamTimeoutMs = 60000;
 
-// The body decoded as UTF-8; empty on failure (written to the debug output).
-std::wstring HttpGetText(std::wstring_view url, std::uint32_t timeoutMs = kHttpTextTimeoutMs);
+// The body decoded as UTF-8; empty on failure (written to the debug output),
+// and when it is longer than maxBytes (0: no limit).
+std::wstring HttpGetText(std::wstring_view url, std::uint32_t timeoutMs = kHttpTextTimeoutMs,
+                         std::size_t maxBytes = 0);
 // The WinINet path; empty on any failure.
-std::wstring WinInetGetText(std::wstring_view url);
+std::wstring WinInetGetText(std::wstring_view url, std::size_t maxBytes = 0);
 // The body's bytes, or none on failure.
 std::optional<Bytes> HttpGetStream(std::wstring_view url, std::uint32_t timeoutMs = kHttpStreamTimeoutMs);
 // Posts "name=value" lines as an HTML form; the answer decoded as UTF-8, empty on failure.

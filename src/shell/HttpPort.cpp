@@ -29,15 +29,28 @@ void SetHttp(std::shared_ptr<HttpPort> port) {
 bool FakeHttp::Send(const HttpRequest& request, HttpResponse& response) {
   sent.push_back(request);
   response = HttpResponse{};
-  if (onSend) return onSend(request, response);
-  response.error = 12029;
-  return false;
+  if (!onSend) {
+    response.error = 12029;
+    return false;
+  }
+  if (!onSend(request, response)) return false;
+  if (request.maxBytes && response.body.size() > request.maxBytes) {   // as the platform client refuses it
+    response.body.clear();
+    response.error = kHttpTooLarge;
+    return false;
+  }
+  return true;
 }
 
-bool FakeHttp::LegacyGet(std::wstring_view url, std::wstring_view, std::string& body) {
+bool FakeHttp::LegacyGet(std::wstring_view url, std::wstring_view, std::string& body, std::size_t maxBytes) {
   legacyUrls.emplace_back(url);
   body.clear();
-  return onLegacyGet ? onLegacyGet(url, body) : false;
+  if (!onLegacyGet || !onLegacyGet(url, body)) return false;
+  if (maxBytes && body.size() > maxBytes) {
+    body.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace hw

@@ -2,6 +2,7 @@
 // HTTP as the core sees it: the platform client (WinHTTP on Windows) and the
 // older WinINet path for systems before Windows 7. Both block; callers run
 // them on worker threads.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +18,11 @@ struct HttpRequest {
   std::vector<std::wstring> headers;   // "Name: value"
   std::string body;                    // bytes sent as they are
   std::uint32_t timeoutMs = 30000;     // waiting for the response
+  std::size_t maxBytes = 0;            // a longer body fails with kHttpTooLarge; 0: no limit
 };
+
+// The error of an answer longer than the request allows (ERROR_INSUFFICIENT_BUFFER).
+inline constexpr std::uint32_t kHttpTooLarge = 122;
 
 struct HttpResponse {
   std::uint32_t status = 0;            // 200 ...; 0 when no answer came
@@ -31,8 +36,10 @@ class HttpPort {
   virtual ~HttpPort() = default;
   // False when no response arrived (the response's error says why).
   virtual bool Send(const HttpRequest& request, HttpResponse& response) = 0;
-  // WinINet GET with the preconfigured proxy; false on any failure.
-  virtual bool LegacyGet(std::wstring_view url, std::wstring_view headers, std::string& body) = 0;
+  // WinINet GET with the preconfigured proxy; false on any failure, and
+  // when the body is longer than maxBytes (0: no limit).
+  virtual bool LegacyGet(std::wstring_view url, std::wstring_view headers, std::string& body,
+                         std::size_t maxBytes = 0) = 0;
 };
 
 HttpPort& Http();
@@ -48,7 +55,8 @@ class FakeHttp : public HttpPort {
   std::vector<std::wstring> legacyUrls;
 
   bool Send(const HttpRequest& request, HttpResponse& response) override;
-  bool LegacyGet(std::wstring_view url, std::wstring_view headers, std::string& body) override;
+  bool LegacyGet(std::wstring_view url, std::wstring_view headers, std::string& body,
+                 std::size_t maxBytes = 0) override;
 };
 
 }  // namespace hw

@@ -7,6 +7,7 @@
 #include "frontend/AccessKeys.h"
 #include "frontend/MainWindowRules.h"
 #include "frontend/PortableVersion.h"
+#include "online/Feedback.h"
 #include "registry/UserList.h"
 #include "scanner/ConfigBinding.h"
 #include "shell/FileSystemPort.h"
@@ -15,6 +16,7 @@
 #include "shell/Processes.h"
 #include "shell/Startup.h"
 #include "shell/SystemPort.h"
+#include "shell/WinVersion.h"
 #include "ui/ProgramInfo.h"
 #include "ui/kit/FileDialogs.h"
 #include "ui/kit/Layout.h"
@@ -25,10 +27,13 @@
 #include "ui/uAbout.h"
 #include "ui/uFrmBackup.h"
 #include "ui/uFrmBr.h"
+#include "ui/uFeedback.h"
 #include "ui/uFrmRegClean.h"
 #include "ui/uFrmRestore.h"
 #include "ui/uNewsletter.h"
+#include "ui/uOnline.h"
 #include "ui/uOptimizer.h"
+#include "ui/uSupport.h"
 #include "ui/uPageFrame.h"
 #include "ui/uRegDefragger.h"
 #include "ui/uSettings.h"
@@ -57,6 +62,7 @@ constexpr const wchar_t* kPageWindows[3] = {L"FrmRegClean", L"FrmOptimizer", L"F
 constexpr const wchar_t* kPageInfoNames[3] = {L"lblinfo", L"lblinfoex", L"lblinfo"};
 constexpr const wchar_t* kPageButtonNames[3] = {L"btnregclean", L"btnadv", L"btnsilm"};
 constexpr TText kMessages{L"Translation", L"FrmHWD.BtnMsg.caption", L"Messages"};
+constexpr TText kSupport{L"GUI", L"Support", L"Support"};
 
 // Design size of the client area (96-DPI units).
 constexpr int kDesignW = 960, kDesignH = 600, kTopH = 56;
@@ -110,6 +116,8 @@ void TFrmHWD::CreateControls() {
   ShowWindow(fBtnAi, SW_HIDE);   // never shown
   fBtnMsg = ui::CreateButton(fTop.Handle(), kBtnMsg, Translate(kMessages), L"BtnMsg");
   fBtnMenu = ui::CreateButton(fTop.Handle(), kBtnMenu, Translate(texts::kButtonMenu), L"pmsys");
+  fOnline = std::make_unique<TOnlineJobs>(*this, *fConfig, fBtnMsg);
+  fBtnSupport = ui::CreateButton(fTop.Handle(), kBtnSupport, Translate(kSupport), L"btnsupport");
   DpiChanged();
   LayoutControls();
 }
@@ -132,12 +140,14 @@ void TFrmHWD::LayoutControls() {
   MoveWindow(fCentre.Handle(), 0, top, c.right, c.bottom - top, TRUE);
   // The top bar: logo, the three page buttons, room, then messages and menu.
   const RECT bar{Scale(8), 0, c.right - Scale(8), top};
-  const auto cells = ui::Row(bar, {Scale(150), Scale(160), Scale(160), Scale(160), 0, Scale(96), Scale(96)}, Scale(4));
-  const HWND order[] = {fLogo, fPageButtons[0], fPageButtons[1], fPageButtons[2], nullptr, fBtnMsg, fBtnMenu};
+  const auto cells = ui::Row(bar, {Scale(150), Scale(160), Scale(160), Scale(160), 0, Scale(96), Scale(96), Scale(96)},
+                             Scale(4));
+  const HWND order[] = {fLogo, fPageButtons[0], fPageButtons[1], fPageButtons[2], nullptr, fBtnSupport, fBtnMsg,
+                        fBtnMenu};
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (!order[i]) continue;
     RECT r = cells[i];
-    if (order[i] == fBtnMsg || order[i] == fBtnMenu) InflateRect(&r, 0, -Scale(12));
+    if (order[i] == fBtnMsg || order[i] == fBtnMenu || order[i] == fBtnSupport) InflateRect(&r, 0, -Scale(12));
     MoveWindow(order[i], r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
   }
   RECT centre;
@@ -273,12 +283,17 @@ void TFrmHWD::Perform(const TMainAction& a) {
       centre.Run(fHandle);
       break;
     }
-    // The feedback and online windows come with their own parts of the
-    // program; until then these commands do nothing.
-    case TMainActionKind::ShowFeedback:
     case TMainActionKind::CheckForUpdate:
+      fOnline->CheckForUpdate(a.Flag);
+      break;
     case TMainActionKind::FetchNews:
+      fOnline->FetchNews(a.Text);
+      break;
     case TMainActionKind::SendInstallReport:
+      fOnline->PostInstallRecord(a.Text, a.Flag);
+      break;
+    case TMainActionKind::ShowFeedback:
+      ShowFeedbackForm(fHandle, {L"Hivewarden", fConfig->SetupGUID, kFeedbackProductId, fConfig->VerStr()});
       break;
     case TMainActionKind::ShowSettings:
       OpenSettings();
@@ -305,6 +320,15 @@ void TFrmHWD::OpenSettings() {
 void TFrmHWD::ReloadCleanerPage() {
   ++fCleanerReloads;
   if (fCleaner) fCleaner->ReLoad();
+}
+
+// The support centre is made on the first press; its unread fetch starts then.
+void TFrmHWD::ShowSupport() {
+  if (!fSupport)
+    fSupport = std::make_unique<TFrmOrvaSupport>(
+        fHandle, TSupportIdentity{fConfig->SetupGUID, kSupportProductId, fConfig->VerStr(), GetWinVersionText(), true});
+  fSupport->ShowForm(fHandle);
+  ui::SetButtonMarked(fBtnSupport, false);
 }
 
 void TFrmHWD::MakePortable() {
@@ -376,7 +400,15 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       switch (id) {
         case kBtnMenu: OpenMenu(); return 0;
-        case kBtnMsg: Perform(fPresenter->OnMessagesButton(false, L"", L"", Dpi())); return 0;
+        case kBtnSupport: ShowSupport(); return 0;
+        case kBtnMsg: {
+          const bool hasNews = fOnline->HasNews();
+          const TMainActions shown = fPresenter->OnMessagesButton(hasNews, fOnline->News().url,
+                                                                  std::to_wstring(fOnline->News().id), Dpi());
+          if (hasNews) fOnline->NewsShown();
+          Perform(shown);
+          return 0;
+        }
         case kImgLogo: Perform(fPresenter->OnMenu(TMenuCommand::Home)); return 0;
         case ui::kHelpCommand: Perform(fPresenter->OnMenu(TMenuCommand::Help)); return 0;
         default: break;
@@ -412,6 +444,15 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     default:
+      if (message == kUnreadMessagesMessage) {
+        if (fSupport) fSupport->OnUnread();
+        ui::SetButtonMarked(fBtnSupport, fSupport && fSupport->UnreadCount() > 0);
+        return 0;
+      }
+      if (message == kNewsReadyMessage) {
+        fOnline->OnNewsReady(wParam);
+        return 0;
+      }
       if (message == kFirstShowMessage) {
         // First show: back to the normal order, then the presenter's start jobs.
         SetWindowPos(fHandle, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

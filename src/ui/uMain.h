@@ -19,6 +19,8 @@
 namespace hw {
 
 class TPageFrame;
+class TOnlineJobs;
+class TFrmOrvaSupport;
 class TFrmRegClean;
 
 class TFrmHWD : public ui::TWindow {
@@ -68,6 +70,7 @@ class TFrmHWD : public ui::TWindow {
   void ComeForward();
   void MakePortable();
   void OpenSettings();
+  void ShowSupport();
 
   std::unique_ptr<TCategoryFlags> fCategoryFlags;   // the category table as the configuration's "Type" flags
   std::shared_ptr<TConfig> fConfig;
@@ -80,6 +83,9 @@ class TFrmHWD : public ui::TWindow {
   std::unique_ptr<TPageFrame> fPages[3];
   TFrmRegClean* fCleaner = nullptr;   // fPages[0] once made
   ui::TPopupMenu fMenu;
+  std::unique_ptr<TOnlineJobs> fOnline;
+  std::unique_ptr<TFrmOrvaSupport> fSupport;
+  HWND fBtnSupport = nullptr;
   bool fPainted = false;
   bool fShown = false;
   int fCleanerReloads = 0;

@@ -14,6 +14,7 @@
 #include "registry/RegHelpers.h"
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
+#include "shell/Json.h"
 #include "shell/zip/ZipWriter.h"
 
 namespace hw::cli {
@@ -84,12 +85,21 @@ TEST_F(HwcliBackups, ListsEveryKindWithCountsNewestFirst) {
 
   std::ostringstream json;
   WriteBackupsJson(rows, json);
-  EXPECT_NE(json.str().find("\"kind\": \"restorepoint\", \"date\": \"1902-09-26 00:00:00\", \"sequence\": 42, "
-                            "\"description\": \"Created by Hivewarden\"}"),
-            std::string::npos)
-      << json.str();
-  EXPECT_NE(json.str().find("\"problems\": 17"), std::string::npos);
-  EXPECT_NE(json.str().find("\"kind\": \"full\""), std::string::npos);
+  const auto doc = ParseJsonAnswer(json.str());
+  ASSERT_TRUE(doc.has_value()) << json.str();
+  const Json& listed = (*doc)["backups"];
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(listed[3], Json({{"kind", "restorepoint"},
+                             {"date", "1902-09-26 00:00:00"},
+                             {"sequence", 42},
+                             {"description", "Created by Hivewarden"}}));
+  int fulls = 0, seventeen = 0;
+  for (const Json& row : listed) {
+    fulls += row["kind"] == "full";
+    seventeen += row.contains("problems") && row["problems"] == 17;
+  }
+  EXPECT_EQ(fulls, 1);
+  EXPECT_EQ(seventeen, 1);
   std::ostringstream text;
   WriteBackupsText(rows, text);
   EXPECT_NE(text.str().find("4 backups"), std::string::npos);

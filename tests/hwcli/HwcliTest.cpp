@@ -9,6 +9,7 @@
 #include "scanner/EnvironmentStrings.h"
 #include "scanner/ScannerFacade.h"
 #include "shell/FakeSystem.h"
+#include "shell/Json.h"
 #include "shell/SystemFlags.h"
 #include "shell/Text.h"
 
@@ -85,13 +86,22 @@ TEST(HwcliScan, ReportsAPlantedEntry) {
   ASSERT_EQ(r.results.size(), 1u);
   EXPECT_NE(text.str().find("HKEY_CURRENT_USER\\Software\\Planted\\Tool\\Exe"), std::string::npos);
   EXPECT_NE(text.str().find("File(Folder) does not exist. C:\\Planted\\missing.exe [safe] (alice)"), std::string::npos);
-  const std::string j = json.str();
-  EXPECT_NE(j.find("\"status\": \"finished\""), std::string::npos);
-  EXPECT_NE(j.find("{\"id\": 1, \"section\": \"SoftwareSection\", \"caption\": \"Software Section\", \"count\": 1}"),
-            std::string::npos);
-  EXPECT_NE(j.find("\"key\": \"Software\\\\Planted\\\\Tool\", \"value\": \"Exe\""), std::string::npos);
-  EXPECT_NE(j.find("\"reason\": \"FileNotExist\""), std::string::npos);
-  EXPECT_NE(j.find("\"removal\": \"value\", \"user\": \"alice\""), std::string::npos);
+  const auto doc = ParseJsonAnswer(json.str(), json.str().size());
+  ASSERT_TRUE(doc.has_value()) << json.str();
+  EXPECT_EQ((*doc)["status"], "finished");
+  EXPECT_EQ((*doc)["level"], "normal");
+  ASSERT_EQ((*doc)["categories"].size(), 1u);
+  EXPECT_EQ((*doc)["categories"][0],
+            Json({{"id", 1}, {"section", "SoftwareSection"}, {"caption", "Software Section"}, {"count", 1}}));
+  ASSERT_EQ((*doc)["results"].size(), 1u);
+  const Json& row = (*doc)["results"][0];
+  EXPECT_EQ(row["root"], "HKEY_CURRENT_USER");
+  EXPECT_EQ(row["key"], "Software\\Planted\\Tool");
+  EXPECT_EQ(row["value"], "Exe");
+  EXPECT_EQ(row["reason"], "FileNotExist");
+  EXPECT_EQ(row["safe"], true);
+  EXPECT_EQ(row["removal"], "value");
+  EXPECT_EQ(row["user"], "alice");
   FreeScanner();
   ClearEnvironmentStrings();
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/hwcli/HwcliTuneup.h"
+#include "shell/Json.h"
 #include "tuneup/TuneupFixture.h"
 
 using namespace hw;
@@ -51,10 +52,18 @@ TEST(HwcliTuneup, ListApplyRevert) {
   list.dataDir = m.temp.Path();
   std::ostringstream out, err;
   ASSERT_EQ(RunTuneup(list, out, err), 0);
-  const std::string json = out.str();
-  EXPECT_NE(json.find("{\"id\": \"ShowSpeed\", \"category\": \"SystemSpeedup\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"state\": \"unoptimized\", \"recommended\": true}"), std::string::npos);
-  EXPECT_EQ(json.find("\"BootDelay\""), std::string::npos);   // Windows 7
+  const auto doc = ParseJsonAnswer(out.str());
+  ASSERT_TRUE(doc.has_value()) << out.str();
+  EXPECT_EQ((*doc)["version"], "6.1.7601");
+  const Json* showSpeed = nullptr;
+  for (const Json& item : (*doc)["items"]) {
+    EXPECT_NE(item["id"], "BootDelay");   // Windows 7
+    if (item["id"] == "ShowSpeed") showSpeed = &item;
+  }
+  ASSERT_NE(showSpeed, nullptr);
+  EXPECT_EQ((*showSpeed)["category"], "SystemSpeedup");
+  EXPECT_EQ((*showSpeed)["state"], "unoptimized");
+  EXPECT_EQ((*showSpeed)["recommended"], true);
 
   TTuneupRequest apply{TTuneupRequest::Action::Apply, false, {L"showspeed"}, m.temp.Path()};
   std::ostringstream a;

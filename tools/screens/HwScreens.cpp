@@ -24,6 +24,7 @@
 #include "ui/ProgramInfo.h"
 #include "ui/uAbout.h"
 #include "ui/uErrorHint.h"
+#include "ui/uFeedback.h"
 #include "ui/uFrmRegClean.h"
 #include "cleaner/CleanerFacade.h"
 #include "scanner/CheckTypeManager.h"
@@ -317,6 +318,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   hw::ui::ShowMessageDlg(hw::ui::mtInformation, L"You have no unread message.", hw::ui::mbOK, form.Handle());
   WhenShown(hw::kAboutWindowClass, L"about", PressEsc);
   hw::ShowAboutBox(form.Handle(), {11, 3, 3, 735});
+  WhenShown(hw::kFeedbackWindowClass, L"feedback", PressEsc);
+  hw::ShowFeedbackForm(form.Handle(), {L"Hivewarden", L"{GUID}", 4, L"11.33.735"});
   WhenShown(hw::kErrorHintWindowClass, L"error-hint", PressEsc);
   hw::ShowErrorHint(form.Handle(), L"Failure to create restore point.");
 

@@ -8,6 +8,7 @@
 #include "shell/Codec.h"
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
+#include "shell/Json.h"
 #include "shell/Folders.h"
 #include "shell/Text.h"
 
@@ -115,19 +116,19 @@ void WriteBackupsText(const std::vector<TRestoreData>& rows, std::ostream& out) 
 }
 
 void WriteBackupsJson(const std::vector<TRestoreData>& rows, std::ostream& out) {
-  out << "{\"backups\": [";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const TRestoreData& r = rows[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"kind\": \"" << KindName(r.BackupType) << "\", \"date\": "
-        << JsonString(DateTimeToText(r.CreateTime));
-    if (r.BackupType == bkSys)
-      out << ", \"sequence\": " << r.SequenceNumber << ", \"description\": " << JsonString(Trim(r.Dec));
-    else
-      out << ", \"file\": " << JsonString(r.FileName);
-    if (r.BackupType == bkAuto) out << ", \"problems\": " << r.Problems;
-    out << "}";
+  Json backups = Json::array();
+  for (const TRestoreData& r : rows) {
+    Json row = {{"kind", KindName(r.BackupType)}, {"date", JsonValue(DateTimeToText(r.CreateTime))}};
+    if (r.BackupType == bkSys) {
+      row["sequence"] = r.SequenceNumber;
+      row["description"] = JsonValue(Trim(r.Dec));
+    } else {
+      row["file"] = JsonValue(r.FileName);
+    }
+    if (r.BackupType == bkAuto) row["problems"] = r.Problems;
+    backups.push_back(std::move(row));
   }
-  out << (rows.empty() ? "]}\n" : "\n]}\n");
+  out << JsonDump(Json{{"backups", std::move(backups)}}) << "\n";
 }
 
 int RunBackups(const TCliRequest& request, std::ostream& out) {

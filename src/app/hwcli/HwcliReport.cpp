@@ -1,10 +1,9 @@
-#include <cstdio>
-
 #include "app/hwcli/HwcliCore.h"
 #include "registry/RegPaths.h"
 #include "scanner/ReasonText.h"
 #include "scanner/TextLookup.h"
 #include "shell/Codec.h"
+#include "shell/Json.h"
 #include "shell/Text.h"
 
 namespace hw::cli {
@@ -22,40 +21,7 @@ const char* LevelName(TScanLevel l) { return l == slSafe ? "safe" : l == slDeep 
 
 }  // namespace
 
-std::string JsonString(std::wstring_view text) {
-  std::string out = "\"";
-  char buf[8];
-  auto escape = [&](unsigned unit) {
-    std::snprintf(buf, sizeof buf, "\\u%04x", unit);
-    out += buf;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<std::uint32_t>(text[i]);
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (c < 0x20 || c == 0x7F) escape(c);
-    else if (c < 0x80) out += static_cast<char>(c);
-    else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
-             static_cast<std::uint32_t>(text[i + 1]) >= 0xDC00 && static_cast<std::uint32_t>(text[i + 1]) <= 0xDFFF) {
-      escape(c);
-      escape(static_cast<std::uint32_t>(text[++i]));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      escape(0xFFFD);   // a lone surrogate is not text
-    } else if (c > 0x10FFFF) {
-      escape(0xFFFD);
-    } else if (c > 0xFFFF) {
-      escape(0xD800 + ((c - 0x10000) >> 10));
-      escape(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      escape(c);
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string JsonString(std::wstring_view text) { return JsonQuote(text); }
 
 std::wstring FormatReason(const TResultData& r) {
   std::wstring text = ReasonText(r);
@@ -78,26 +44,30 @@ void WriteText(const TCliResult& result, std::ostream& out) {
 }
 
 void WriteJson(const TCliResult& result, TScanLevel level, std::ostream& out) {
-  out << "{\"status\": \"" << (result.aborted ? "aborted" : "finished") << "\", \"level\": \"" << LevelName(level)
-      << "\", \"keysExamined\": " << result.keysExamined << ", \"seconds\": " << result.seconds
-      << ",\n \"categories\": [";
-  for (std::size_t i = 0; i < result.categories.size(); ++i) {
-    const TCliCategory& c = result.categories[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"id\": " << static_cast<int>(c.id) << ", \"section\": " << JsonString(c.section)
-        << ", \"caption\": " << JsonString(c.caption) << ", \"count\": " << c.count << "}";
-  }
-  out << "],\n \"results\": [";
-  for (std::size_t i = 0; i < result.results.size(); ++i) {
-    const TResultData& r = result.results[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"category\": " << static_cast<int>(r.ScanSection)
-        << ", \"root\": " << JsonString(RootKeyName(r.RegData.root)) << ", \"key\": " << JsonString(r.RegData.key)
-        << ", \"value\": " << JsonString(r.RegData.value) << ", \"data\": " << JsonString(r.RegData.Data)
-        << ", \"reason\": " << JsonString(r.StranSection) << ", \"message\": " << JsonString(FormatReason(r))
-        << ", \"params\": " << JsonString(r.StranPars) << ", \"safe\": " << (r.SafeToFix ? "true" : "false")
-        << ", \"removal\": \"" << (r.RegData.RemoveType == ttRegKey ? "key" : "value") << "\""
-        << ", \"user\": " << JsonString(r.User) << "}";
-  }
-  out << "]}\n";
+  Json categories = Json::array();
+  for (const TCliCategory& c : result.categories)
+    categories.push_back({{"id", static_cast<int>(c.id)}, {"section", JsonValue(c.section)},
+                          {"caption", JsonValue(c.caption)}, {"count", c.count}});
+  Json results = Json::array();
+  for (const TResultData& r : result.results)
+    results.push_back({{"category", static_cast<int>(r.ScanSection)},
+                       {"root", JsonValue(RootKeyName(r.RegData.root))},
+                       {"key", JsonValue(r.RegData.key)},
+                       {"value", JsonValue(r.RegData.value)},
+                       {"data", JsonValue(r.RegData.Data)},
+                       {"reason", JsonValue(r.StranSection)},
+                       {"message", JsonValue(FormatReason(r))},
+                       {"params", JsonValue(r.StranPars)},
+                       {"safe", r.SafeToFix},
+                       {"removal", r.RegData.RemoveType == ttRegKey ? "key" : "value"},
+                       {"user", JsonValue(r.User)}});
+  const Json doc = {{"status", result.aborted ? "aborted" : "finished"},
+                    {"level", LevelName(level)},
+                    {"keysExamined", result.keysExamined},
+                    {"seconds", result.seconds},
+                    {"categories", std::move(categories)},
+                    {"results", std::move(results)}};
+  out << JsonDump(doc) << "\n";
 }
 
 }  // namespace hw::cli

@@ -3,6 +3,7 @@
 #include "app/hwcli/HwcliClean.h"
 #include "app/hwcli/HwcliCore.h"
 #include "shell/Codec.h"
+#include "shell/Json.h"
 #include "shell/ConfigFolders.h"
 #include "shell/SystemPort.h"
 #include "shell/Text.h"
@@ -53,15 +54,16 @@ const char* StateText(const TOptItem& item) { return item.Optimized ? "optimized
 
 void WriteList(const TOptSettingsHelper& engine, bool json, std::ostream& out) {
   if (json) {
-    out << "{\"version\": " << JsonString(GetWinVersionText()) << ",\n \"items\": [";
+    Json items = Json::array();
     for (int i = 0; i < engine.Count(); ++i) {
       const TOptItem& item = *engine.Get(i);
-      out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(item.TranName)
-          << ", \"category\": " << JsonString(CategoryToName(item.Category))
-          << ", \"caption\": " << JsonString(item.LongName) << ", \"state\": \"" << StateText(item)
-          << "\", \"recommended\": " << (item.Recommended ? "true" : "false") << "}";
+      items.push_back({{"id", JsonValue(item.TranName)},
+                       {"category", JsonValue(CategoryToName(item.Category))},
+                       {"caption", JsonValue(item.LongName)},
+                       {"state", StateText(item)},
+                       {"recommended", item.Recommended}});
     }
-    out << "]}\n";
+    out << JsonDump(Json{{"version", JsonValue(GetWinVersionText())}, {"items", std::move(items)}}) << "\n";
     return;
   }
   for (int i = 0; i < engine.Count(); ++i) {

@@ -51,7 +51,8 @@ bool Win32Http::Send(const HttpRequest& request, HttpResponse& response) {
   DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
   WinHttpSetOption(session.h, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
   const int timeout = static_cast<int>(request.timeoutMs);
-  WinHttpSetTimeouts(session.h, 0, timeout, timeout, timeout);
+  // Name resolution too: its default is to wait for ever.
+  WinHttpSetTimeouts(session.h, timeout, timeout, timeout, timeout);
 
   Internet connection{WinHttpConnect(session.h, host.c_str(), parts.nPort, 0)};
   if (!connection.h) return Fail(response);
@@ -84,6 +85,12 @@ bool Win32Http::Send(const HttpRequest& request, HttpResponse& response) {
     if (!WinHttpReadData(req.h, response.body.data() + at, available, &read)) return Fail(response);
     response.body.resize(at + read);
     if (read == 0) break;
+    if (request.maxBytes && response.body.size() > request.maxBytes) {
+      // Stop reading: an answer this long is not one the caller can use.
+      response.body.clear();
+      SetLastError(kHttpTooLarge);
+      return Fail(response);
+    }
   }
   return true;
 }

@@ -13,7 +13,8 @@ struct Internet {
 };
 }  // namespace
 
-bool Win32Http::LegacyGet(std::wstring_view url, std::wstring_view headers, std::string& body) {
+bool Win32Http::LegacyGet(std::wstring_view url, std::wstring_view headers, std::string& body,
+                          std::size_t maxBytes) {
   body.clear();
   Internet session{InternetOpenW(L"", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)};
   if (!session.h) return false;
@@ -30,6 +31,10 @@ bool Win32Http::LegacyGet(std::wstring_view url, std::wstring_view headers, std:
     }
     if (read == 0) break;
     body.append(chunk, read);
+    if (maxBytes && body.size() > maxBytes) {
+      body.clear();
+      return false;
+    }
   }
   return true;
 }

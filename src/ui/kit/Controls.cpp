@@ -14,6 +14,7 @@ constexpr wchar_t kNameProp[] = L"HwName";
 constexpr wchar_t kKindProp[] = L"HwButtonKind";
 constexpr wchar_t kHotProp[] = L"HwHot";
 constexpr wchar_t kSelectedProp[] = L"HwSelected";
+constexpr wchar_t kMarkedProp[] = L"HwMarked";
 constexpr wchar_t kStateProp[] = L"HwState";
 
 constexpr UINT_PTR kAnimateTimer = 1;
@@ -42,6 +43,7 @@ LRESULT CALLBACK ButtonHover(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
       RemovePropW(h, kHotProp);
       RemovePropW(h, kKindProp);
       RemovePropW(h, kSelectedProp);
+      RemovePropW(h, kMarkedProp);
       RemovePropW(h, kNameProp);
       RemoveWindowSubclass(h, ButtonHover, 0);
       break;
@@ -370,6 +372,14 @@ bool IsButtonSelected(HWND button) { return GetPropW(button, kSelectedProp) != n
 
 bool IsKitButton(HWND h) { return h && GetPropW(h, kKindProp) != nullptr; }
 
+void SetButtonMarked(HWND button, bool marked) {
+  if (marked) SetPropW(button, kMarkedProp, reinterpret_cast<HANDLE>(1));
+  else RemovePropW(button, kMarkedProp);
+  InvalidateRect(button, nullptr, FALSE);
+}
+
+bool IsButtonMarked(HWND button) { return GetPropW(button, kMarkedProp) != nullptr; }
+
 bool DrawKitItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlType != ODT_BUTTON || !IsKitButton(item.hwndItem)) return false;
   const TTheme& t = CurrentTheme();
@@ -425,6 +435,14 @@ bool DrawKitItem(const DRAWITEMSTRUCT& item) {
   if (SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) format |= DT_HIDEPREFIX;
   DrawTextW(dc, caption, -1, &tr, format);
   SelectObject(dc, old);
+  if (IsButtonMarked(h)) {
+    const int d = DpiScale(h, 8), m = DpiScale(h, 3);
+    HGDIOBJ oldBrush = SelectObject(dc, ThemeBrush(RGB(0xE8, 0x20, 0x20)));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, r.right - m - d, r.top + m, r.right - m, r.top + m + d);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+  }
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
     RECT f = r;
     InflateRect(&f, -DpiScale(h, 3), -DpiScale(h, 3));

@@ -28,6 +28,9 @@ void SetButtonSelected(HWND button, bool selected);
 bool IsButtonSelected(HWND button);
 // A button made by CreateButton.
 bool IsKitButton(HWND control);
+// A red dot in the button's top right corner: something new waits behind it.
+void SetButtonMarked(HWND button, bool marked);
+bool IsButtonMarked(HWND button);
 // Draws a kit button for WM_DRAWITEM; false for other items.
 bool DrawKitItem(const DRAWITEMSTRUCT& item);
 

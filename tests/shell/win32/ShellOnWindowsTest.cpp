@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "LocalHttpServer.h"
+#include "common/win32/LocalHttpServer.h"
 #include "registry/MemoryRegistry.h"
 #include "shell/FakeSystem.h"
 #include "shell/FileUtils.h"

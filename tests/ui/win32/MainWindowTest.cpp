@@ -8,10 +8,12 @@
 #include "frontend/AccessKeys.h"
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
+#include "shell/HttpPort.h"
 #include "shell/Language.h"
 #include "ui/ProgramInfo.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/Theme.h"
+#include "ui/uFeedback.h"
 #include "ui/uMain.h"
 
 namespace {
@@ -23,6 +25,8 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
+    // The window's online jobs start at its first show: no test reaches a real host.
+    hw::SetHttp(std::make_shared<hw::FakeHttp>());
     // The configuration of this prefix, written fresh by each test (the first run has its own test below).
     configFile = hwtest::WriteFreshConfig();
     ASSERT_FALSE(configFile.empty());
@@ -182,6 +186,15 @@ TEST_F(MainWindow, FirstRunAsksForABackupShortlyAfterTheShow) {
   hwtest::PumpUntil([&] { return answered; }, 5000);
   EXPECT_EQ(title, L"Confirm");
   EXPECT_NE(asked.find(L"first time you are using the program"), std::wstring::npos);
+
+  // Closing after a first run asks for a rating; "Not interested" ends it.
+  bool rated = false;
+  hwtest::WhenWindowAppears(hw::kFeedbackWindowClass, [&](HWND f) {
+    rated = true;
+    SendMessageW(hw::ui::FindControl(f, L"btnno"), BM_CLICK, 0, 0);
+  });
+  SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(rated);
 }
 
 // Nonsense settings and a program folder without language files (and this

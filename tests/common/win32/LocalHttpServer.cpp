@@ -1,4 +1,4 @@
-#include "LocalHttpServer.h"
+#include "common/win32/LocalHttpServer.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -38,6 +38,18 @@ void SendAll(SOCKET s, const std::string& data) {
 }
 
 }  // namespace
+
+std::string TServedRequest::Header(const std::string& name) const { return HeaderValue(head, name); }
+
+void LocalHttpServer::Route(const std::string& target, const std::string& body) {
+  std::lock_guard l(fLock);
+  fRoutes.emplace_back(target, body);
+}
+
+std::vector<TServedRequest> LocalHttpServer::Requests() const {
+  std::lock_guard l(fLock);
+  return fRequests;
+}
 
 const char LocalHttpServer::kText[] = "gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC \xE4\xB8\xAD";   // "grüße € 中"
 
@@ -123,7 +135,15 @@ void LocalHttpServer::Serve(std::uintptr_t client) {
   }
   const std::string target = head.substr(head.find(' ') + 1, head.find(' ', head.find(' ') + 1) - head.find(' ') - 1);
   std::string answer;
-  if (target == "/text") {
+  bool routed = false;
+  {
+    std::lock_guard l(fLock);
+    fRequests.push_back({head.substr(0, head.find(' ')), target, head, body});
+    for (const auto& [t, b] : fRoutes)
+      if (t == target) answer = b, routed = true;
+  }
+  if (routed) {
+  } else if (target == "/text") {
     answer = kText;
   } else if (target == "/echo") {
     answer = HeaderValue(head, "Content-Type") + "|" + body;

@@ -1,0 +1,36 @@
+#pragma once
+// TFrmOrvaSupport, the support centre's controller: created once by the main
+// window's support button, it fetches the unread help-desk messages (3476
+// with their count goes to the main window, which marks its button) and
+// opens the help desk on the page that suits them. Where the system's HTML
+// engine cannot be created the help desk opens in the default browser.
+// Window thread only.
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "online/Support.h"
+
+namespace hw {
+
+class TFrmOrvaSupport {
+ public:
+  // `notify` gets 3476; the unread fetch starts at once.
+  TFrmOrvaSupport(HWND notify, TSupportIdentity identity);
+  ~TFrmOrvaSupport();
+
+  // Message 3476 arrived: the ids are in.
+  void OnUnread();
+  int UnreadCount() const { return static_cast<int>(fMsgIds.size()); }
+  // Opens the help desk; the unread messages count as read from here on.
+  void ShowForm(HWND owner);
+
+ private:
+  HWND fWinHandle;
+  TSupportIdentity fIdentity;
+  std::vector<int> fMsgIds;
+  std::unique_ptr<TUnreadFetch> fFetch;
+};
+
+}  // namespace hw
