@@ -433,7 +433,8 @@ TEST_F(SettingsPresenterTest, UnopenedPagesSaveNothing) {
 TEST_F(SettingsPresenterTest, OneClickShortcut) {
   const std::wstring desktop = L"C:\\Users\\root\\Desktop";
   const std::wstring link = desktop + L"\\Clean Registry - 1 Click.lnk";
-  const std::wstring icon = config->Path + L"1c.ico";
+  // The icon lies beside the program.
+  const std::wstring icon = L"C:\\Program Files\\Hivewarden\\1c.ico";
   const struct {
     const char* name;
     bool iconThere, linkThere, ticked;
@@ -450,6 +451,7 @@ TEST_F(SettingsPresenterTest, OneClickShortcut) {
     SCOPED_TRACE(c.name);
     sys = std::make_shared<FakeSystem>();
     SetSystem(sys);
+    sys->programFile = L"C:\\Program Files\\Hivewarden\\hivewarden.exe";
     sys->specialFolders[0] = desktop;
     sys->AddFolder(desktop);
     if (c.iconThere) sys->AddFile(icon);
