@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/Text.h"
 
 namespace hw::test {
@@ -64,37 +66,18 @@ void Plant() {
     RegCloseKey(h);
 }
 
-// One result object of the report, one per line: "name": "text" pairs
-// with JSON escapes undone for backslash and quote.
+// The report's result objects, read with the JSON library: every member as
+// text (strings as they are, other values as JSON writes them).
 using Result = std::map<std::string, std::string>;
 
 std::vector<Result> ReadResults(const std::string& json) {
   std::vector<Result> out;
-  std::istringstream lines(json);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.find("{\"category\":") == std::string::npos) continue;
+  const nlohmann::json report = nlohmann::json::parse(json, nullptr, false);
+  if (!report.is_object() || !report.contains("results")) return out;
+  for (const nlohmann::json& item : report["results"]) {
     Result r;
-    std::size_t p = 0;
-    while ((p = line.find('"', p)) != std::string::npos) {
-      const std::size_t nameEnd = line.find('"', p + 1);
-      if (nameEnd == std::string::npos || line.compare(nameEnd + 1, 2, ": ") != 0) break;
-      const std::string name = line.substr(p + 1, nameEnd - p - 1);
-      std::size_t v = nameEnd + 3;
-      std::string value;
-      if (v < line.size() && line[v] == '"') {
-        for (++v; v < line.size() && line[v] != '"'; ++v) {
-          if (line[v] == '\\' && v + 1 < line.size()) ++v;
-          value += line[v];
-        }
-        ++v;
-      } else {
-        while (v < line.size() && line[v] != ',' && line[v] != '}') value += line[v++];
-      }
-      r[name] = value;
-      p = v;
-    }
-    out.push_back(r);
+    for (const auto& [name, v] : item.items()) r[name] = v.is_string() ? v.get<std::string>() : v.dump();
+    out.push_back(std::move(r));
   }
   return out;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/Codec.h"
 #include "shell/Text.h"
 
@@ -55,46 +57,29 @@ std::string RunProgram(const std::wstring& commandLine) {
   return out;
 }
 
-// A JSON string field of one result line, unescaped.
-std::wstring Field(const std::string& line, const std::string& name) {
-  const std::string tag = "\"" + name + "\": \"";
-  const std::size_t at = line.find(tag);
-  if (at == std::string::npos) return {};
-  std::string s;
-  for (std::size_t i = at + tag.size(); i < line.size() && line[i] != '"'; ++i) {
-    if (line[i] == '\\' && i + 1 < line.size()) {
-      ++i;
-      if (line[i] == 'u' && i + 4 < line.size()) {
-        const unsigned v = std::stoul(line.substr(i + 1, 4), nullptr, 16);
-        s += ToUtf8(std::wstring(1, static_cast<wchar_t>(v)));
-        i += 4;
-        continue;
-      }
-    }
-    s += line[i];
-  }
-  return FromUtf8(s);
-}
-
 struct Result {
   std::wstring root, key, value, reason, params, data, removal;
   bool safe = false;
 };
 
+// The report's results, read with the JSON library; an unreadable report
+// gives none (the status check before it says why).
 std::vector<Result> Results(const std::string& json) {
   std::vector<Result> out;
-  std::size_t start = 0;
-  while (start < json.size()) {
-    std::size_t end = json.find('\n', start);
-    if (end == std::string::npos) end = json.size();
-    const std::string line = json.substr(start, end - start);
-    start = end + 1;
-    if (line.find("\"reason\": ") == std::string::npos) continue;
-    out.push_back(Result{Field(line, "root"), Field(line, "key"), Field(line, "value"), Field(line, "reason"),
-                         Field(line, "params"), Field(line, "data"), Field(line, "removal"),
-                         line.find("\"safe\": true") != std::string::npos});
-  }
+  const nlohmann::json report = nlohmann::json::parse(json, nullptr, false);
+  if (!report.is_object() || !report.contains("results")) return out;
+  auto text = [](const nlohmann::json& r, const char* name) {
+    return r.contains(name) && r[name].is_string() ? FromUtf8(r[name].get<std::string>()) : std::wstring();
+  };
+  for (const nlohmann::json& r : report["results"])
+    out.push_back(Result{text(r, "root"), text(r, "key"), text(r, "value"), text(r, "reason"), text(r, "params"),
+                         text(r, "data"), text(r, "removal"), r.value("safe", false)});
   return out;
+}
+
+bool Finished(const std::string& json) {
+  const nlohmann::json report = nlohmann::json::parse(json, nullptr, false);
+  return report.is_object() && report.value("status", "") == "finished";
 }
 
 // Planted in an explicit registry view, so that the 32-bit build (whose
@@ -198,7 +183,7 @@ TEST_F(PlantedPrefix, HwcliReportsPlantedEntriesAndOnlyMissingFiles) {
   SetBytes(HKEY_CURRENT_USER, kMru, L"MRUListEx", REG_BINARY, order, sizeof(order));
 
   const std::string json = RunProgram(L"\"" + hwcli + L"\" scan --category 2 6 7 8 9 11 14 17 --json -");
-  ASSERT_NE(json.find("\"status\": \"finished\""), std::string::npos) << json.substr(0, 400);
+  ASSERT_TRUE(Finished(json)) << json.substr(0, 400);
   const std::vector<Result> results = Results(json);
 
   struct Planted {
@@ -331,7 +316,7 @@ TEST_F(ThirtyTwoBitAndAbsentDrives, HwcliFindsThe32BitSystemFolderAndKeepsUnplug
 
   const std::string json =
       RunProgram(L"\"" + hwcli + L"\" scan --no-config --level deep --category 0 6 7 9 11 17 --json -");
-  ASSERT_NE(json.find("\"status\": \"finished\""), std::string::npos) << json.substr(0, 400);
+  ASSERT_TRUE(Finished(json)) << json.substr(0, 400);
   const std::vector<Result> results = Results(json);
 
   // Present in SysWOW64: none of the three is reported.
