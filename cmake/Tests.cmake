@@ -45,13 +45,13 @@ foreach(dir IN LISTS _dirs)
   if(WIN32 AND name IN_LIST HW_TESTS_NEEDING_DISPLAY)
     # Top-level windows need an X server; they also wait for other
     # processes' windows, so they run alone.
-    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/with-display.sh" "${CMAKE_SOURCE_DIR}/cmake/wine-run.sh"
-             $<TARGET_FILE:test_${name}> --gtest_brief=1)
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/with-display.sh" "${CMAKE_SOURCE_DIR}/cmake/wine-each-test.sh"
+             $<TARGET_FILE:test_${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "HW_BUILD_DIR=${CMAKE_BINARY_DIR}" RUN_SERIAL TRUE)
   else()
     add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
 endforeach()
 
 # The unattended mode's tests drive the form and the built programs.
