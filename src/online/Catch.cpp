@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/Folders.h"
+
 namespace hw {
 
 TCatchPresenter::TCatchPresenter(int width, int height) : fWidth(std::max(width, 0)), fHeight(std::max(height, 0)) {}
@@ -60,6 +62,10 @@ bool TCatchPresenter::OnHoverWindow(std::optional<TCatchRect> window) {
 TCatchRect TCatchPresenter::Outline() const {
   if (fDragging) return DragRect();
   return fHover ? Clip(*fHover) : TCatchRect{};
+}
+
+std::wstring SaveCatchPicture(const Bytes& png) {
+  return png.empty() ? std::wstring() : WriteFreshTempFile(L"orva", 8, L".png", png);
 }
 
 }  // namespace hw

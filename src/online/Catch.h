@@ -6,6 +6,9 @@
 // picture's pixels (0,0 is its top-left corner). Window thread only.
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include "shell/Codec.h"
 
 namespace hw {
 
@@ -53,5 +56,9 @@ class TCatchPresenter {
   std::optional<TCatchRect> fHover;
   TCatchRect fTaken;
 };
+
+// Saves a taken picture (PNG bytes) as a new "orva*.png" in the user's
+// temporary folder; the path, or empty when it could not be written.
+std::wstring SaveCatchPicture(const Bytes& png);
 
 }  // namespace hw

@@ -1,6 +1,5 @@
 #include "online/UpdateCheck.h"
 
-#include <random>
 
 #include "online/ServiceUrls.h"
 #include "shell/Codec.h"
@@ -23,14 +22,6 @@ std::vector<std::wstring> Lines(std::wstring_view text) {
   }
   if (start < text.size()) out.emplace_back(text.substr(start));
   return out;
-}
-
-std::wstring RandomName() {
-  static thread_local std::mt19937 gen{std::random_device{}()};
-  std::uniform_int_distribution<int> letter(0, 25);
-  std::wstring name;
-  for (int i = 0; i < 8; ++i) name += static_cast<wchar_t>(L'a' + letter(gen));
-  return name + L".ini";
 }
 
 }  // namespace
@@ -66,19 +57,9 @@ bool ParseUpdateAnswer(std::wstring_view answer, TUpdateInfo& info) {
 }
 
 std::wstring SaveUpdateAnswer(std::wstring_view answer) {
-  // An unexpanded variable in the temporary folder's path means no usable
-  // folder; the answer is then not saved at all (never in a drive's root).
-  const std::wstring folder = IncludeTrailingBackslash(GetTempFolder());
-  if (folder.size() < 2 || folder.find(L'%') != std::wstring::npos || !FileSystem().IsDirectory(folder)) return L"";
   std::wstring text;
   for (const std::wstring& line : Lines(answer)) text += line + L"\r\n";
-  const Bytes bytes = EncodeText(text, TextEncoding::Utf8Bom);
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const std::wstring path = folder + RandomName();
-    if (FileSystem().Exists(path)) continue;   // fresh names only: never overwrite someone's file
-    return FileSystem().WriteFile(path, bytes) ? path : L"";
-  }
-  return L"";
+  return WriteFreshTempFile(L"", 8, L".ini", EncodeText(text, TextEncoding::Utf8Bom));
 }
 
 TCheckUpdate::TCheckUpdate(int buildNumber, std::wstring url) : fCheckURL(std::move(url)) { fInfo.Build = buildNumber; }

@@ -1,5 +1,8 @@
 #include "shell/Folders.h"
 
+#include <random>
+
+#include "shell/FileSystemPort.h"
 #include "shell/SystemFlags.h"
 #include "shell/SystemPort.h"
 
@@ -27,6 +30,21 @@ std::wstring IncludeTrailingBackslash(std::wstring_view path) {
 }
 
 std::wstring GetTempFolder() { return IncludeTrailingBackslash(System().TempFolder()); }
+
+std::wstring WriteFreshTempFile(std::wstring_view prefix, int letters, std::wstring_view extension, const Bytes& data) {
+  const std::wstring folder = IncludeTrailingBackslash(GetTempFolder());
+  if (folder.size() < 2 || folder.find(L'%') != std::wstring::npos || !FileSystem().IsDirectory(folder)) return L"";
+  static thread_local std::mt19937 gen{std::random_device{}()};
+  std::uniform_int_distribution<int> letter(0, 25);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::wstring path = folder + std::wstring(prefix);
+    for (int i = 0; i < letters; ++i) path += static_cast<wchar_t>(L'a' + letter(gen));
+    path += extension;
+    if (FileSystem().Exists(path)) continue;   // fresh names only: never overwrite someone's file
+    return FileSystem().WriteFile(path, data) ? path : L"";
+  }
+  return L"";
+}
 
 std::wstring GetWindowsFolder() { return IncludeTrailingBackslash(System().WindowsFolder()); }
 

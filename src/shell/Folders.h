@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/Codec.h"
+
 namespace hw {
 
 inline constexpr int kCsidlLocalAppDataCreate = 0x801C;   // CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE
@@ -19,6 +21,11 @@ std::wstring ExpandEnvText(std::wstring_view text);
 std::wstring GetTempFolder();      // long form, trailing backslash
 std::wstring GetWindowsFolder();   // trailing backslash
 std::wstring IncludeTrailingBackslash(std::wstring_view path);
+// Writes `data` to a new file in the user's temporary folder named `prefix`,
+// `letters` random lower-case letters and `extension`; never over an existing
+// file and never anywhere else (an unexpanded variable in the folder's path
+// means no usable folder). Answers the path, empty when nothing was written.
+std::wstring WriteFreshTempFile(std::wstring_view prefix, int letters, std::wstring_view extension, const Bytes& data);
 
 // Only on 64-bit Windows; nothing happens elsewhere.
 void DisableWow64Redirection();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "OnlineFixture.h"
+#include "online/Catch.h"
 #include "online/ServiceUrls.h"
+#include "shell/FileSystemPort.h"
 #include "online/SupportSession.h"
 
 namespace hw::test {
@@ -83,6 +85,23 @@ TEST_F(SupportSessionUploads, OneAtATimeWithTheLimit) {
   // The file grew past the limit after it was picked.
   EXPECT_FALSE(s.OnFilePicked(temp / L"shot.png"));
   EXPECT_EQ(s.OnUploadEnd({TUploadOutcome::TooLarge, L""}).errorBox, L"The file can't be larger than 5M");
+}
+
+TEST_F(SupportSessionUploads, ScreenshotGoesToAFreshTemporaryFile) {
+  const Bytes png{0x89, 'P', 'N', 'G'};
+  const std::wstring first = SaveCatchPicture(png), second = SaveCatchPicture(png);
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(ExtractFilePath(first), Temp());
+  const std::wstring name = ExtractFileName(first);
+  EXPECT_EQ(name.substr(0, 4), L"orva");
+  EXPECT_EQ(name.substr(name.size() - 4), L".png");
+  Bytes saved;
+  ASSERT_TRUE(FileSystem().ReadFile(first, saved));
+  EXPECT_EQ(saved, png);
+  EXPECT_EQ(SaveCatchPicture({}), L"");   // a cancelled capture leaves no file
+  fake->tempFolder = L"%TEMP%\\";
+  EXPECT_EQ(SaveCatchPicture(png), L"");
 }
 
 }  // namespace
