@@ -88,13 +88,17 @@ int BrowserEngineMajor() {
   return HIWORD(info->dwFileVersionMS);
 }
 
-bool ShowNewsletter(HWND owner, const std::wstring& title, const std::wstring& url, int, int width, int height,
-                    std::int64_t captionColor) {
+void WriteOwnBrowserEmulation() {
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring name = path;
   name = name.substr(name.find_last_of(L'\\') + 1);
   WriteBrowserEmulation(name, BrowserEngineMajor());
+}
+
+bool ShowNewsletter(HWND owner, const std::wstring& title, const std::wstring& url, int, int width, int height,
+                    std::int64_t captionColor) {
+  WriteOwnBrowserEmulation();
 
   if (BrowserEngineAvailable()) {
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

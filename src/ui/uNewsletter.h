@@ -20,5 +20,8 @@ bool ShowNewsletter(HWND owner, const std::wstring& title, const std::wstring& u
 bool BrowserEngineAvailable();
 // The major version of the installed browser engine (0 when unknown).
 int BrowserEngineMajor();
+// Writes the browser emulation value for this program's file name, so that
+// an embedded browser renders in the installed engine's own mode.
+void WriteOwnBrowserEmulation();
 
 }  // namespace hw

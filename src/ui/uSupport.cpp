@@ -18,12 +18,19 @@ void TFrmOrvaSupport::OnUnread() {
 }
 
 void TFrmOrvaSupport::ShowForm(HWND owner) {
-  std::wstring page = FirstSupportPage(fMsgIds);
-  // The page carries the installation's identity as the help desk expects it.
-  const TSupportNavDecision d = DecideSupportNavigation(page, fIdentity);
-  if (d.action == TSupportNav::Reopen) page = d.url;
+  if (!frm && !fNoEngine) {
+    frm = std::make_unique<TOrvaSupportForm>(fIdentity);
+    if (!frm->Create(owner)) {
+      frm.reset();
+      fNoEngine = true;
+    }
+  }
+  if (frm) {
+    frm->ShowForm(fMsgIds);
+  } else {
+    ShellOpen(reinterpret_cast<std::uintptr_t>(owner), TSupportSession(fIdentity).FirstPage(fMsgIds));
+  }
   fMsgIds.clear();
-  ShellOpen(reinterpret_cast<std::uintptr_t>(owner), page);
 }
 
 }  // namespace hw

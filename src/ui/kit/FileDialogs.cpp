@@ -18,4 +18,16 @@ std::wstring AskSaveFile(HWND owner, const wchar_t* filter, const wchar_t* exten
   return GetSaveFileNameW(&ofn) ? std::wstring(file) : std::wstring();
 }
 
+std::wstring AskOpenFile(HWND owner, const wchar_t* filter) {
+  wchar_t file[MAX_PATH] = {};
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = MAX_PATH;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  return GetOpenFileNameW(&ofn) ? std::wstring(file) : std::wstring();
+}
+
 }  // namespace hw::ui

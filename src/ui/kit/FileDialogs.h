@@ -13,4 +13,8 @@ namespace hw::ui {
 std::wstring AskSaveFile(HWND owner, const wchar_t* filter, const wchar_t* extension,
                          const std::wstring& suggested = {});
 
+// The system's open dialog: an existing file, the current folder left
+// alone. Empty when the user cancelled.
+std::wstring AskOpenFile(HWND owner, const wchar_t* filter);
+
 }  // namespace hw::ui

@@ -35,6 +35,7 @@ bool DialogKey(MSG& msg) {
       return true;
     }
   }
+  if (GetPropW(root, kOwnKeysProperty)) return SendMessageW(root, TranslateKeyMessage(), 0, reinterpret_cast<LPARAM>(&msg)) != 0;
   return IsDialogMessageW(root, &msg) != FALSE;
 }
 
@@ -113,6 +114,11 @@ LRESULT TOkDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == DM_GETDEFID) return MAKELRESULT(IDOK, DC_HASDEFID);
   return TModalWindow::HandleMessage(message, wParam, lParam);
+}
+
+UINT TranslateKeyMessage() {
+  static const UINT message = RegisterWindowMessageW(L"HwTranslateKey");
+  return message;
 }
 
 int RunMessageLoop(const bool* until) {

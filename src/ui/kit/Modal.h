@@ -58,6 +58,13 @@ class TOkDialog : public TModalWindow {
   HWND fOkButton = nullptr;
 };
 
+// A window holding a control with keys of its own (a web page) sets this
+// property; the program's message loop then sends it TranslateKeyMessage()
+// (lParam: the MSG) instead of using the dialog manager, and drops the key
+// when the answer is not zero.
+inline constexpr wchar_t kOwnKeysProperty[] = L"HwOwnKeys";
+UINT TranslateKeyMessage();
+
 // Runs the program's messages until WM_QUIT (or, with `until`, until it is true).
 int RunMessageLoop(const bool* until = nullptr);
 
