@@ -161,11 +161,15 @@ TMainActions TMainPresenter::OnSettingsClosed(bool ok, bool categoriesChanged, c
   return out;
 }
 
-TMainActions TMainPresenter::OnMessagesButton(bool hasNews, const std::wstring& url, const std::wstring& id,
-                                              int dpi) {
-  if (!hasNews) return {Message(kNoNews, 2)};
-  fConfig.AddMsgId(id);
-  return {Act(TMainActionKind::ShowNewsletter, NewsAddress(url, dpi))};
+TMainActions TMainPresenter::OnMessagesButton(const TNewsInfo& news, int dpi) {
+  if (news.id <= 0) return {Message(kNoNews, 2)};
+  fConfig.AddMsgId(std::to_wstring(news.id));
+  TMainAction show = Act(TMainActionKind::ShowNewsletter, NewsAddress(news.url, dpi));
+  show.Title = news.title;
+  show.Width = news.width;
+  show.Height = news.height;
+  show.Color = news.color;
+  return {show};
 }
 
 TMainActions TMainPresenter::OnClose() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/SystemMenu.h"
+#include "online/News.h"
 #include "shell/Config.h"
 #include "shell/Language.h"
 
@@ -42,6 +43,10 @@ struct TMainAction {
   int MsgType = 2;      // 0 warning, 1 error, 2 information, 3 confirm
   int Buttons = 0;      // 0 OK, 1 Yes/No
   bool Flag = false;
+  // ShowNewsletter: the item's title, window size and caption colour.
+  std::wstring Title;
+  int Width = 0, Height = 0;
+  std::int64_t Color = 0;
 };
 using TMainActions = std::vector<TMainAction>;
 
@@ -80,7 +85,8 @@ class TMainPresenter {
   // The settings window closed: OK pressed, categories changed there, the
   // language file it left behind.
   TMainActions OnSettingsClosed(bool ok, bool categoriesChanged, const std::wstring& languageBefore);
-  TMainActions OnMessagesButton(bool hasNews, const std::wstring& url, const std::wstring& id, int dpi);
+  // The messages button: the waiting news item (id above 0) in the newsletter window.
+  TMainActions OnMessagesButton(const TNewsInfo& news, int dpi);
   // Closing: the configuration is saved; after a first run the feedback window.
   TMainActions OnClose();
   // Destruction: old cleaner backups deleted.

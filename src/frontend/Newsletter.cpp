@@ -26,7 +26,8 @@ bool WriteBrowserEmulation(const std::wstring& programFileName, int engineMajor)
 
 TNewsletterOptions NewsletterOptions(int width, int height, std::int64_t color) {
   TNewsletterOptions o;
-  o.UseSize = width != 0 && height != 0;
+  // A negative size from the news service is no size at all.
+  o.UseSize = width > 0 && height > 0;
   if (o.UseSize) {
     o.Width = width;
     o.Height = height;

@@ -17,7 +17,7 @@ std::uint32_t BrowserEmulationValue(int engineMajor);
 bool WriteBrowserEmulation(const std::wstring& programFileName, int engineMajor);
 
 // Size and caption colour options of ShowNewsletter: the size only when
-// both are given, the colour only when above 0.
+// both are above 0, the colour only when above 0.
 struct TNewsletterOptions {
   bool UseSize = false;
   int Width = 0, Height = 0;

@@ -240,7 +240,8 @@ void TFrmHWD::Perform(const TMainAction& a) {
       ShowAboutBox(fHandle, fConfig->AppInfo);
       break;
     case TMainActionKind::ShowNewsletter:
-      ShowNewsletter(fHandle, kMainWindowCaption, a.Text, 0, 0, 0, 0);
+      ShowNewsletter(fHandle, a.Title.empty() ? std::wstring(kMainWindowCaption) : a.Title, a.Text, 0, a.Width,
+                     a.Height, a.Color);
       break;
     case TMainActionKind::AskPortableFile:
       MakePortable();
@@ -402,10 +403,8 @@ LRESULT TFrmHWD::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kBtnMenu: OpenMenu(); return 0;
         case kBtnSupport: ShowSupport(); return 0;
         case kBtnMsg: {
-          const bool hasNews = fOnline->HasNews();
-          const TMainActions shown = fPresenter->OnMessagesButton(hasNews, fOnline->News().url,
-                                                                  std::to_wstring(fOnline->News().id), Dpi());
-          if (hasNews) fOnline->NewsShown();
+          const TMainActions shown = fPresenter->OnMessagesButton(fOnline->News(), Dpi());
+          if (fOnline->HasNews()) fOnline->NewsShown();
           Perform(shown);
           return 0;
         }

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "frontend/Newsletter.h"
@@ -17,6 +18,30 @@ namespace {
 // {25336920-03F9-11CF-8FD0-00AA00686F13}: the engine's HTML document.
 const CLSID kHtmlDocument = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
 
+// The caption in the item's colour (0x00BBGGRR, as COLORREF is); systems
+// before Windows 11 keep their own caption.
+void SetCaptionColor(HWND window, std::uint32_t color) {
+  constexpr DWORD kCaptionColorAttribute = 35;
+  if (HMODULE dwm = LoadLibraryW(L"dwmapi.dll")) {
+    using SetAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+    if (auto set = reinterpret_cast<SetAttributeFn>(
+            reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))) {
+      const COLORREF c = color & 0xFFFFFF;
+      set(window, kCaptionColorAttribute, &c, sizeof c);
+    }
+  }
+}
+
+// A size from the news service never makes the window larger than the screen it opens on.
+void FitWorkArea(HWND window) {
+  MONITORINFO mi{sizeof mi};
+  RECT r;
+  if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &mi) || !GetWindowRect(window, &r)) return;
+  const LONG w = std::min(r.right - r.left, mi.rcWork.right - mi.rcWork.left);
+  const LONG h = std::min(r.bottom - r.top, mi.rcWork.bottom - mi.rcWork.top);
+  SetWindowPos(window, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 class TFrmUpdate : public ui::TModalWindow {
  public:
   bool Create(HWND owner, const std::wstring& title, const std::wstring& url, const TNewsletterOptions& o) {
@@ -27,6 +52,8 @@ class TFrmUpdate : public ui::TModalWindow {
                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, 0, 0, w, h, owner))
       return false;
     ui::ApplyTheme(fHandle);
+    if (o.UseColor) SetCaptionColor(fHandle, o.Color);
+    FitWorkArea(fHandle);
     // The system's web browser control, hosted by the system's control
     // container window class, navigates to the address in its text.
     using InitFn = BOOL(WINAPI*)();

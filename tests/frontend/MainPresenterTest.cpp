@@ -213,13 +213,25 @@ TEST_F(MainPresenterTest, SettingsClosedReloadsAndNoticesLanguage) {
 
 TEST_F(MainPresenterTest, MessagesButton) {
   auto& p = Make();
-  const auto none = p.OnMessagesButton(false, L"", L"", 96);
+  const auto none = p.OnMessagesButton(TNewsInfo{}, 96);
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0].Text, L"You have no unread message.");
-  const auto one = p.OnMessagesButton(true, L"https://n.example/7", L"7", 120);
+  TNewsInfo news;
+  news.id = 7;
+  news.url = L"https://n.example/7";
+  news.title = L"Spring offer";
+  news.width = 640;
+  news.height = 420;
+  news.color = 0x3366CC;
+  const auto one = p.OnMessagesButton(news, 120);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].Kind, TMainActionKind::ShowNewsletter);
   EXPECT_EQ(one[0].Text, L"https://n.example/7?d=1.25");
+  // The window gets the item's own title, size and caption colour.
+  EXPECT_EQ(one[0].Title, L"Spring offer");
+  EXPECT_EQ(one[0].Width, 640);
+  EXPECT_EQ(one[0].Height, 420);
+  EXPECT_EQ(one[0].Color, 0x3366CC);
   EXPECT_EQ(config->Msgids, L",7");
 }
 

@@ -1,6 +1,7 @@
 // Texts of the corner notice, the about box and the error hint.
 #include <gtest/gtest.h>
 
+#include "frontend/Newsletter.h"
 #include "frontend/SmallWindows.h"
 #include "shell/ConfigFixture.h"
 
@@ -69,6 +70,26 @@ TEST_F(SmallWindows, ErrorHintTexts) {
   EXPECT_EQ(t.Link, L"Click here to fix it.");
   EXPECT_EQ(t.Button, L"Ok");
   EXPECT_EQ(t.LinkAddress.rfind(L"https://", 0), 0u);
+}
+
+// The news item's size counts only when both sides are given; its colour
+// only when above 0.
+TEST(Newsletter, SizeAndColourOptions) {
+  const struct {
+    int width, height;
+    std::int64_t color;
+    bool useSize, useColor;
+  } rows[] = {
+      {640, 420, 0x3366CC, true, true}, {0, 420, 0, false, false}, {640, 0, -1, false, false},
+      {-640, 420, 1, false, true},      {640, -5, 0xFFFFFF, false, true},
+  };
+  for (const auto& r : rows) {
+    const TNewsletterOptions o = NewsletterOptions(r.width, r.height, r.color);
+    EXPECT_EQ(o.UseSize, r.useSize) << r.width << "x" << r.height;
+    EXPECT_EQ(o.UseColor, r.useColor) << r.color;
+    if (o.UseSize) EXPECT_EQ(o.Width * 10000 + o.Height, r.width * 10000 + r.height);
+    if (o.UseColor) EXPECT_EQ(o.Color, static_cast<std::uint32_t>(r.color));
+  }
 }
 
 }  // namespace
