@@ -44,7 +44,7 @@ struct TMainAction {
   int Buttons = 0;      // 0 OK, 1 Yes/No
   bool Flag = false;
   // ShowNewsletter: the item's title, window size and caption colour.
-  std::wstring Title;
+  std::wstring Title{};
   int Width = 0, Height = 0;
   std::int64_t Color = 0;
 };

@@ -34,7 +34,8 @@ void SetCaptionColor(HWND window, std::uint32_t color) {
 
 // A size from the news service never makes the window larger than the screen it opens on.
 void FitWorkArea(HWND window) {
-  MONITORINFO mi{sizeof mi};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
   RECT r;
   if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &mi) || !GetWindowRect(window, &r)) return;
   const LONG w = std::min(r.right - r.left, mi.rcWork.right - mi.rcWork.left);
