@@ -202,7 +202,9 @@ class TFrmCatch : public ui::TModalWindow {
 Bytes CatchScreenArea(HWND owner) {
   TFrmCatch window;
   if (!window.Create(owner)) return {};
-  if (window.ShowModal(owner) != IDOK) return {};
+  // No dimming sheet over the owner: it would be the window found under the
+  // cursor. The window covers the screen, so the owner gets no input anyway.
+  if (window.ShowModal(nullptr) != IDOK) return {};
   return window.TakenPng();
 }
 
