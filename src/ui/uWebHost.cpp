@@ -119,6 +119,15 @@ bool TWebHost::Navigate(const std::wstring& url) {
   return SUCCEEDED(hr);
 }
 
+std::wstring TWebHost::LocationUrl() const {
+  if (!fBrowser) return L"";
+  BSTR url = nullptr;
+  if (FAILED(fBrowser->get_LocationURL(&url)) || !url) return L"";
+  std::wstring out(url, SysStringLen(url));
+  SysFreeString(url);
+  return out;
+}
+
 bool TWebHost::ExecScript(const std::wstring& code) {
   if (!fBrowser) return false;
   IDispatch* docDispatch = nullptr;

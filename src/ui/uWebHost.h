@@ -34,6 +34,8 @@ class TWebHost {
   bool Create(HWND parent, TEvents events);
   HWND Handle() const { return fWindow; }
   bool Navigate(const std::wstring& url);
+  // The address the control shows (empty before the first page).
+  std::wstring LocationUrl() const;
   // Runs script source in the page's window; false when there is no page.
   bool ExecScript(const std::wstring& code);
   // A key message for the page; true when the page used it.

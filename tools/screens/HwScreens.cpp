@@ -24,6 +24,7 @@
 #include "ui/ProgramInfo.h"
 #include "ui/uAbout.h"
 #include "ui/uErrorHint.h"
+#include "ui/uCatch.h"
 #include "ui/uFeedback.h"
 #include "ui/uFrmRegClean.h"
 #include "cleaner/CleanerFacade.h"
@@ -108,7 +109,7 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR id, DWORD) {
   if (!w || !IsWindowVisible(w)) return;
   KillTimer(nullptr, id);
   Pump(300);
-  Capture(w, gPending.name);
+  if (gPending.name) Capture(w, gPending.name);   // none: `close` takes its own pictures
   gPending.close(w);
 }
 
@@ -320,6 +321,41 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   hw::ShowAboutBox(form.Handle(), {11, 3, 3, 735});
   WhenShown(hw::kFeedbackWindowClass, L"feedback", PressEsc);
   hw::ShowFeedbackForm(form.Handle(), {L"Hivewarden", L"{GUID}", 4, L"11.33.735"});
+  // The support centre: without an HTML engine (as under Wine) its pages
+  // open in the default browser, so the main window with the red dots of
+  // unread help-desk messages and a waiting news item is what shows.
+  {
+    HWND support = hw::ui::FindControl(form.Handle(), L"btnsupport"), messages = hw::ui::FindControl(form.Handle(), L"BtnMsg");
+    hw::ui::SetButtonMarked(support, true);
+    hw::ui::SetButtonMarked(messages, true);
+    Capture(form.Handle(), L"support-unread");
+    hw::ui::SetButtonMarked(support, false);
+    hw::ui::SetButtonMarked(messages, false);
+  }
+  // The capture window over the main window: a rectangle being dragged,
+  // then the program's window under the cursor outlined.
+  {
+    RECT r;
+    GetWindowRect(form.Handle(), &r);
+    const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
+    WhenShown(hw::kCatchWindowClass, nullptr, [r, origin](HWND w) {
+      SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left - origin.x + 30, r.top - origin.y + 70));
+      SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.left - origin.x + 460, r.top - origin.y + 330));
+      Capture(w, L"capture-drag");
+      PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    hw::CatchScreenArea(form.Handle());
+    // The screen under the first capture window repaints before the second one's picture.
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    Pump(600);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    WhenShown(hw::kCatchWindowClass, nullptr, [](HWND w) {
+      Pump(400);   // a few ticks of the window search
+      Capture(w, L"capture-window");
+      PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    hw::CatchScreenArea(form.Handle());
+  }
   WhenShown(hw::kErrorHintWindowClass, L"error-hint", PressEsc);
   hw::ShowErrorHint(form.Handle(), L"Failure to create restore point.");
 

@@ -8,6 +8,7 @@
 #include "shell/win32/Win32System.h"
 
 #include <windows.h>
+#include <ole2.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include "ui/uCatch.h"
 #include "ui/uMain.h"
 #include "ui/uNewsletter.h"
+#include "ui/uWebHost.h"
+#include "online/SupportSession.h"
 
 namespace {
 
@@ -189,6 +192,48 @@ TEST_F(OnlineWindows, CaptureWindowClickTakesTheProgramsWindowUnderTheCursor) {
   });
   const hw::Bytes png = hw::CatchScreenArea(form->Handle());
   EXPECT_EQ(PngSize(png), std::make_pair(int(r.right - r.left), int(r.bottom - r.top)));
+}
+
+// The browser control itself (the test prefixes have it, without an HTML
+// engine to render pages): the support window's rules see every navigation
+// before it starts, and a refused one never becomes the control's address.
+TEST(WebHost, NavigationOffTheHelpDeskIsRefusedBeforeItStarts) {
+  hwtest::UseRealWindows();
+  ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+  HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(parent);
+  const hw::TSupportSession session({L"{G}", 4, L"11.33.735", L"Windows 7", true});
+  std::vector<std::wstring> seen;
+  std::vector<hw::TSupportNav> decided;
+  {
+    hw::TWebHost web;
+    const bool made = web.Create(parent, {[&](const std::wstring& url) {
+                                            seen.push_back(url);
+                                            decided.push_back(session.OnBeforeNavigate(url).action);
+                                            return decided.back() != hw::TSupportNav::Pass;
+                                          },
+                                          nullptr});
+    if (!made) {
+      DestroyWindow(parent);
+      OleUninitialize();
+      GTEST_SKIP() << "no browser control in this prefix";
+    }
+    for (const wchar_t* url : {L"https://other.example/page", L"file:///C:/windows/win.ini", L"javascript:screenshot;"}) {
+      web.Navigate(url);
+      Pump(200);
+      EXPECT_NE(web.LocationUrl(), url);
+    }
+    web.Destroy();
+  }
+  // The control may hand a file address over as a path; refused either way.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], L"https://other.example/page");
+  EXPECT_EQ(seen[2], L"javascript:screenshot;");
+  EXPECT_EQ(decided, (std::vector<hw::TSupportNav>{hw::TSupportNav::OpenOutside, hw::TSupportNav::Block,
+                                                   hw::TSupportNav::Screenshot}));
+  DestroyWindow(parent);
+  OleUninitialize();
 }
 
 }  // namespace
