@@ -1,6 +1,7 @@
 #include "ui/uNewsletter.h"
 
 #include <objbase.h>
+#include <ole2.h>
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "shell/SystemFlags.h"
 #include "ui/kit/Modal.h"
 #include "ui/kit/Theme.h"
+#include "ui/uWebHost.h"
 
 namespace hw {
 namespace {
@@ -55,16 +57,15 @@ class TFrmUpdate : public ui::TModalWindow {
     ui::ApplyTheme(fHandle);
     if (o.UseColor) SetCaptionColor(fHandle, o.Color);
     FitWorkArea(fHandle);
-    // The system's web browser control, hosted by the system's control
-    // container window class, navigates to the address in its text.
-    using InitFn = BOOL(WINAPI*)();
-    HMODULE atl = LoadLibraryW(L"atl.dll");
-    auto init = atl ? reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit"))) : nullptr;
-    if (!init || !init()) return false;
-    fBrowser = CreateWindowExW(0, L"AtlAxWin", Link.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10,
-                               fHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!fBrowser) return false;
+    // A link asking for a new window goes to the default browser, and only a web address does.
+    const HWND self = fHandle;
+    if (!fWeb.Create(fHandle, {nullptr, [self](const std::wstring& link) {
+                                 if (OpensInDefaultBrowser(link)) ShellOpen(reinterpret_cast<std::uintptr_t>(self), link);
+                               }}))
+      return false;
+    SetPropW(fHandle, ui::kOwnKeysProperty, reinterpret_cast<HANDLE>(1));
     LayoutControls();
+    fWeb.Navigate(Link);
     return true;
   }
 
@@ -74,18 +75,20 @@ class TFrmUpdate : public ui::TModalWindow {
   void LayoutControls() override {
     RECT c;
     GetClientRect(fHandle, &c);
-    if (fBrowser) MoveWindow(fBrowser, 0, 0, c.right, c.bottom, TRUE);
+    if (fWeb.Handle()) MoveWindow(fWeb.Handle(), 0, 0, c.right, c.bottom, TRUE);
   }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CLOSE && fBrowser) {   // closing stops the browser
-      DestroyWindow(fBrowser);
-      fBrowser = nullptr;
+    if (message == ui::TranslateKeyMessage()) {
+      MSG& msg = *reinterpret_cast<MSG*>(lParam);
+      const HWND page = fWeb.Handle();
+      return page && (msg.hwnd == page || IsChild(page, msg.hwnd)) && fWeb.TranslateKey(msg);
     }
+    if (message == WM_CLOSE) fWeb.Destroy();   // closing stops the browser
     return ui::TModalWindow::HandleMessage(message, wParam, lParam);
   }
 
  private:
-  HWND fBrowser = nullptr;
+  TWebHost fWeb;
 };
 
 }  // namespace
@@ -129,11 +132,11 @@ bool ShowNewsletter(HWND owner, const std::wstring& title, const std::wstring& u
   WriteOwnBrowserEmulation();
 
   if (BrowserEngineAvailable()) {
-    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HRESULT init = OleInitialize(nullptr);   // the control is activated in place
     TFrmUpdate window;
     const bool shown = window.Create(owner, title, url, NewsletterOptions(width, height, captionColor));
     if (shown) window.ShowModal(owner);
-    if (SUCCEEDED(init)) CoUninitialize();
+    if (SUCCEEDED(init)) OleUninitialize();
     if (shown) return true;
   }
   // No engine to show it in: the default browser takes the page.
