@@ -1,6 +1,7 @@
 #include "ui/uSupport.h"
 
 #include "shell/Processes.h"
+#include "ui/uNewsletter.h"
 
 namespace hw {
 
@@ -18,6 +19,7 @@ void TFrmOrvaSupport::OnUnread() {
 }
 
 void TFrmOrvaSupport::ShowForm(HWND owner) {
+  if (!frm && !fNoEngine) fNoEngine = !BrowserEngineAvailable();   // no engine, no pages to show
   if (!frm && !fNoEngine) {
     frm = std::make_unique<TOrvaSupportForm>(fIdentity);
     if (!frm->Create(owner)) {

@@ -56,7 +56,6 @@ TOrvaSupportForm::~TOrvaSupportForm() {
 }
 
 bool TOrvaSupportForm::Create(HWND owner) {
-  if (!BrowserEngineAvailable()) return false;
   fOle = SUCCEEDED(OleInitialize(nullptr));
   WriteOwnBrowserEmulation();
   RegisterWindowClass(kSupportWindowClass);

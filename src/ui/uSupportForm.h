@@ -23,12 +23,15 @@ class TOrvaSupportForm : public ui::TWindow {
   explicit TOrvaSupportForm(TSupportIdentity identity);
   ~TOrvaSupportForm() override;
 
-  // Creates the window and its browser control; false when the system's
-  // HTML engine cannot be created (then there is no window).
+  // Creates the window and its browser control; false when the control
+  // cannot be created (then there is no window). The caller checks first
+  // that the system has an HTML engine to show pages with.
   bool Create(HWND owner);
   // Shows the window in front; the first time it opens the page that suits
   // the unread messages.
   void ShowForm(const std::vector<int>& unread);
+  // Opens an address in the page, through the same rules as the page's own links.
+  void Navigate(const std::wstring& url) { fWeb.Navigate(url); }
   bool Uploading() const { return fSession.Uploading(); }
 
  protected:
