@@ -2,7 +2,6 @@
 
 #include "registry/OrvaRegistry.h"
 #include "registry/RegHelpers.h"
-#include "shell/Text.h"
 
 namespace hw {
 
@@ -36,12 +35,6 @@ TNewsletterOptions NewsletterOptions(int width, int height, std::int64_t color) 
   o.UseColor = color > 0;
   if (o.UseColor) o.Color = static_cast<std::uint32_t>(color);
   return o;
-}
-
-bool OpensInDefaultBrowser(std::wstring_view link) {
-  const std::size_t scheme = IStartsWith(link, L"https://") ? 8 : IStartsWith(link, L"http://") ? 7 : 0;
-  // A host must follow, and nothing the shell would take for a second argument.
-  return scheme && link.size() > scheme && link.find_first_of(L"\"\r\n\t ") == std::wstring_view::npos;
 }
 
 }  // namespace hw

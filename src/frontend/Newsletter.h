@@ -4,7 +4,6 @@
 // window's size and caption colour options. Window thread only.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace hw {
 
@@ -26,10 +25,5 @@ struct TNewsletterOptions {
   std::uint32_t Color = 0;
 };
 TNewsletterOptions NewsletterOptions(int width, int height, std::int64_t color);
-
-// A link of the news page that asks for a new window opens in the default
-// browser only when it is a web address: handing a page's file or script
-// address to the shell would run it.
-bool OpensInDefaultBrowser(std::wstring_view link);
 
 }  // namespace hw

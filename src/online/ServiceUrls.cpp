@@ -67,4 +67,9 @@ std::wstring HelpDeskUrl(std::wstring_view command) {
   return ServiceUrl(TOnlineService::HelpDesk) + L"?to=" + std::wstring(command);
 }
 
+bool OpensInDefaultBrowser(std::wstring_view link) {
+  const std::size_t scheme = IStartsWith(link, L"https://") ? 8 : IStartsWith(link, L"http://") ? 7 : 0;
+  return scheme && link.size() > scheme && link.find_first_of(L"\"\r\n\t ") == std::wstring_view::npos;
+}
+
 }  // namespace hw

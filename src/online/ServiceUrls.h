@@ -32,4 +32,9 @@ std::wstring NewsUrl(int pid);
 // A help-desk page: the base address and "?to=" with the page's command.
 std::wstring HelpDeskUrl(std::wstring_view command);
 
+// A page's link may go to the default browser only when it is a web address
+// with a host and nothing the browser's command line would split on: the
+// shell runs a file or script address, and a quote would end the argument.
+bool OpensInDefaultBrowser(std::wstring_view link);
+
 }  // namespace hw

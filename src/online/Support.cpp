@@ -91,8 +91,10 @@ TSupportNavDecision DecideSupportNavigation(std::wstring_view url, const TSuppor
   const std::wstring origin = Origin(url);
   const bool web = IStartsWith(url, L"https://") || IStartsWith(url, L"http://");
   if (!web || origin.empty()) return {TSupportNav::Block, {}};
-  if (origin != Origin(HelpDeskUrl(L"home")) || !IsAllowedServiceUrl(url))
+  if (origin != Origin(HelpDeskUrl(L"home")) || !IsAllowedServiceUrl(url)) {
+    if (!OpensInDefaultBrowser(url)) return {TSupportNav::Block, {}};
     return {TSupportNav::OpenOutside, std::wstring(url)};
+  }
   if (!IContains(url, L"guid") &&
       (IStartsWith(url, HelpDeskUrl(L"write-question")) || IStartsWith(url, HelpDeskUrl(L"question")) ||
        IEquals(url, HelpDeskUrl(L"my-feedback"))))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/Newsletter.h"
+#include "online/ServiceUrls.h"
 #include "shell/Language.h"
 #include "shell/Processes.h"
 #include "shell/SystemFlags.h"

@@ -92,22 +92,4 @@ TEST(Newsletter, SizeAndColourOptions) {
   }
 }
 
-TEST(Newsletter, OnlyWebLinksGoToTheDefaultBrowser) {
-  const struct {
-    const wchar_t* link;
-    bool opens;
-  } rows[] = {
-      {L"https://news.example/offer", true},
-      {L"HTTP://news.example/a?b=c", true},
-      {L"file:///C:/Windows/System32/calc.exe", false},
-      {L"C:\\Windows\\System32\\calc.exe", false},
-      {L"javascript:alert(1)", false},
-      {L"mailto:a@b.example", false},
-      {L"https://news.example/\" --x", false},
-      {L"https://", false},
-      {L"", false},
-  };
-  for (const auto& r : rows) EXPECT_EQ(OpensInDefaultBrowser(r.link), r.opens) << r.link;
-}
-
 }  // namespace

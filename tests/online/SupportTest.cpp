@@ -59,6 +59,7 @@ TEST(SupportCentre, NavigationStaysOnTheHelpDesk) {
       {L"https://support.hivewarden.app.evil.example/x", TSupportNav::OpenOutside,
        L"https://support.hivewarden.app.evil.example/x"},
       {L"https://support.hivewarden.app@evil.example/x", TSupportNav::Block},
+      {L"https://other.example/\" --new-window", TSupportNav::Block},   // would split the browser's command line
   };
   for (const auto& c : cases) {
     const TSupportNavDecision d = DecideSupportNavigation(c.url, id);
@@ -73,6 +74,24 @@ TEST(SupportCentre, UploadTexts) {
   EXPECT_EQ(MultipartBody("XX", L"sh\"ot\r\n.png", "\x89PNG"),
             "--XX\r\nContent-Disposition: form-data; name=\"file\"; filename=\"shot.png\"\r\n"
             "Content-Type: application/octet-stream\r\n\r\n\x89PNG\r\n--XX--\r\n");
+}
+
+TEST(SupportCentre, OnlyWebLinksGoToTheDefaultBrowser) {
+  const struct {
+    const wchar_t* link;
+    bool opens;
+  } rows[] = {
+      {L"https://news.example/offer", true},
+      {L"HTTP://news.example/a?b=c", true},
+      {L"file:///C:/Windows/System32/calc.exe", false},
+      {L"C:\\Windows\\System32\\calc.exe", false},
+      {L"javascript:alert(1)", false},
+      {L"mailto:a@b.example", false},
+      {L"https://news.example/\" --x", false},
+      {L"https://", false},
+      {L"", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(OpensInDefaultBrowser(r.link), r.opens) << r.link;
 }
 
 class SupportUploads : public OnlineTest {};
