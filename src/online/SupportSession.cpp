@@ -59,8 +59,10 @@ std::wstring TSupportSession::FirstPage(const std::vector<int>& unread) const {
   return d.action == TSupportNav::Reopen ? d.url : page;
 }
 
-TSupportNavDecision TSupportSession::OnBeforeNavigate(std::wstring_view url) const {
-  return DecideSupportNavigation(url, fIdentity);
+TSupportNavDecision TSupportSession::OnBeforeNavigate(std::wstring_view url, bool topLevel) const {
+  TSupportNavDecision d = DecideSupportNavigation(url, fIdentity);
+  if (!topLevel && d.action == TSupportNav::OpenOutside) d = {TSupportNav::Block, {}};
+  return d;
 }
 
 TSupportNavDecision TSupportSession::OnNewWindow(std::wstring_view url) const {

@@ -38,7 +38,9 @@ class TSupportSession {
 
   // The first address of the window, with the identity the help desk expects.
   std::wstring FirstPage(const std::vector<int>& unread) const;
-  TSupportNavDecision OnBeforeNavigate(std::wstring_view url) const;
+  // A frame inside the page (`topLevel` false) that leaves the help desk is
+  // only refused: a page's embedded frames must not open browser windows.
+  TSupportNavDecision OnBeforeNavigate(std::wstring_view url, bool topLevel = true) const;
   // A link that would open a new browser window: the new window never opens;
   // a help-desk page goes on in this window, a web page in the default browser.
   TSupportNavDecision OnNewWindow(std::wstring_view url) const;

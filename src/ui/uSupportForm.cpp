@@ -63,7 +63,7 @@ bool TOrvaSupportForm::Create(HWND owner) {
                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 960, 680, owner))
     return false;
   ui::ApplyTheme(fHandle);
-  const bool made = fWeb.Create(fHandle, {[this](const std::wstring& url) { return BeforeNavigate(url); },
+  const bool made = fWeb.Create(fHandle, {[this](const std::wstring& url, bool topLevel) { return BeforeNavigate(url, topLevel); },
                                           [this](const std::wstring& url) { NewWindow(url); }});
   if (!made) {
     DestroyWindow(fHandle);
@@ -93,8 +93,8 @@ void TOrvaSupportForm::LayoutControls() {
   if (fWeb.Handle()) MoveWindow(fWeb.Handle(), 0, 0, c.right, c.bottom, TRUE);
 }
 
-bool TOrvaSupportForm::BeforeNavigate(const std::wstring& url) {
-  const TSupportNavDecision d = fSession.OnBeforeNavigate(url);
+bool TOrvaSupportForm::BeforeNavigate(const std::wstring& url, bool topLevel) {
+  const TSupportNavDecision d = fSession.OnBeforeNavigate(url, topLevel);
   if (d.action == TSupportNav::Pass) return false;
   // Dialogs and new navigations wait until the control's event has returned.
   RunOnWindowThread([this, d] { Follow(d); });

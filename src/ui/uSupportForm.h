@@ -39,7 +39,7 @@ class TOrvaSupportForm : public ui::TWindow {
   void LayoutControls() override;
 
  private:
-  bool BeforeNavigate(const std::wstring& url);
+  bool BeforeNavigate(const std::wstring& url, bool topLevel);
   void NewWindow(const std::wstring& url);
   void Follow(const TSupportNavDecision& d);
   void PickAndUpload(const std::wstring& filter);

@@ -12,8 +12,12 @@ namespace hw {
 // control still holds a reference.
 class TWebHost::TSink : public IDispatch {
  public:
-  explicit TSink(TEvents events) : fEvents(std::move(events)) {}
-  void Detach() { fEvents = {}; }
+  // `browser`: the control's own identity, to tell its navigations from its frames'.
+  TSink(TEvents events, IUnknown* browser) : fEvents(std::move(events)), fBrowser(browser) {}
+  void Detach() {
+    fEvents = {};
+    fBrowser = nullptr;
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -44,7 +48,8 @@ class TWebHost::TSink : public IDispatch {
     if (id == DISPID_BEFORENAVIGATE2 && p->cArgs == 7) {
       VARIANT_BOOL* cancel = ByRefBool(p->rgvarg[0]);
       const std::wstring url = Text(p->rgvarg[5]);
-      if (cancel && fEvents.BeforeNavigate && fEvents.BeforeNavigate(url)) *cancel = VARIANT_TRUE;
+      const bool topLevel = IsBrowser(p->rgvarg[6]);
+      if (cancel && fEvents.BeforeNavigate && fEvents.BeforeNavigate(url, topLevel)) *cancel = VARIANT_TRUE;
     } else if (id == DISPID_NEWWINDOW3 && p->cArgs == 5) {
       VARIANT_BOOL* cancel = ByRefBool(p->rgvarg[3]);
       if (cancel) *cancel = VARIANT_TRUE;
@@ -55,6 +60,16 @@ class TWebHost::TSink : public IDispatch {
 
  private:
   virtual ~TSink() = default;
+  // The event's object is the control itself, not one of its frames.
+  bool IsBrowser(const VARIANT& v) const {
+    if (v.vt != VT_DISPATCH || !v.pdispVal || !fBrowser) return true;   // nothing to tell: treat as the page
+    IUnknown* identity = nullptr;
+    if (FAILED(v.pdispVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity)
+      return true;
+    const bool same = identity == fBrowser;
+    identity->Release();
+    return same;
+  }
   static VARIANT_BOOL* ByRefBool(const VARIANT& v) {
     return v.vt == (VT_BYREF | VT_BOOL) ? v.pboolVal : nullptr;
   }
@@ -66,6 +81,7 @@ class TWebHost::TSink : public IDispatch {
 
   LONG fRefs = 1;
   TEvents fEvents;
+  IUnknown* fBrowser;   // not held: the host outlives its use here (Detach)
 };
 
 bool TWebHost::Create(HWND parent, TEvents events) {
@@ -97,7 +113,10 @@ bool TWebHost::Create(HWND parent, TEvents events) {
   if (SUCCEEDED(fBrowser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))) &&
       points) {
     if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &fPoint)) && fPoint) {
-      fSink = new TSink(std::move(events));
+      IUnknown* identity = nullptr;
+      fBrowser->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+      if (identity) identity->Release();   // the pointer only identifies; the host keeps the control
+      fSink = new TSink(std::move(events), identity);
       if (FAILED(fPoint->Advise(fSink, &fCookie))) fCookie = 0;
     }
     points->Release();

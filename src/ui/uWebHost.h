@@ -19,8 +19,9 @@ namespace hw {
 class TWebHost {
  public:
   struct TEvents {
-    // Before every navigation of the page or a frame; true cancels it.
-    std::function<bool(const std::wstring& url)> BeforeNavigate;
+    // Before every navigation of the page (`topLevel`) or of a frame in it;
+    // true cancels it.
+    std::function<bool(const std::wstring& url, bool topLevel)> BeforeNavigate;
     // A link asked for a new browser window: that window never opens.
     std::function<void(const std::wstring& url)> NewWindow;
   };

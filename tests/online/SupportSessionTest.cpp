@@ -48,6 +48,13 @@ TEST(SupportSessionNavigation, FirstPageAndNewWindows) {
   };
   for (const auto& c : cases) EXPECT_EQ(s.OnNewWindow(c.url).action, c.action) << c.url;
   EXPECT_EQ(s.OnNewWindow(desk + L"home").url, desk + L"home");
+
+  // Frames of the page: one from another host is refused quietly instead of
+  // opening a browser window; the page's own frames and commands are as before.
+  EXPECT_EQ(s.OnBeforeNavigate(L"https://ads.example/frame", false).action, TSupportNav::Block);
+  EXPECT_EQ(s.OnBeforeNavigate(L"https://ads.example/frame", true).action, TSupportNav::OpenOutside);
+  EXPECT_EQ(s.OnBeforeNavigate(desk + L"home", false).action, TSupportNav::Pass);
+  EXPECT_EQ(s.OnBeforeNavigate(L"javascript:add-file;", false).action, TSupportNav::AddFile);
 }
 
 class SupportSessionUploads : public OnlineTest {};

@@ -208,7 +208,8 @@ TEST(WebHost, NavigationOffTheHelpDeskIsRefusedBeforeItStarts) {
   std::vector<hw::TSupportNav> decided;
   {
     hw::TWebHost web;
-    const bool made = web.Create(parent, {[&](const std::wstring& url) {
+    const bool made = web.Create(parent, {[&](const std::wstring& url, bool topLevel) {
+                                            EXPECT_TRUE(topLevel) << url;
                                             seen.push_back(url);
                                             decided.push_back(session.OnBeforeNavigate(url).action);
                                             return decided.back() != hw::TSupportNav::Pass;
