@@ -3,9 +3,7 @@
 // support button with its unread messages; the capture window taking a
 // dragged area, a clicked window, or nothing. The test prefixes have no HTML
 // engine, so pages go to the default browser (recorded here, never started).
-// Before <windows.h>: its macros would rename the port's SetFileAttributes,
-// DeleteFile and QueryDosDevice.
-#include "shell/win32/Win32System.h"
+#include "RecordingSystem.h"   // before <windows.h>
 
 #include <windows.h>
 #include <ole2.h>
@@ -13,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 #include "WindowTestSupport.h"
 #include "online/ServiceUrls.h"
@@ -32,24 +29,6 @@ namespace {
 using hwtest::Pump;
 using hwtest::PumpUntil;
 
-// The real system, except that opened documents and addresses are only noted.
-class RecordingSystem : public hw::Win32System {
- public:
-  bool ShellOpen(std::wstring_view file, std::wstring_view, std::wstring_view) override {
-    std::lock_guard l(lock);
-    opened.emplace_back(file);
-    return true;
-  }
-  std::vector<std::wstring> Opened() {
-    std::lock_guard l(lock);
-    return opened;
-  }
-
- private:
-  std::mutex lock;
-  std::vector<std::wstring> opened;
-};
-
 constexpr char kNewsAnswer[] =
     R"({"servertime":"2026-03-01","news":[)"
     R"({"id":3,"expired":"2026-02-28","lang":"","type":1,"title":"Old","url":"https://news.example/3"},)"
@@ -63,7 +42,7 @@ class OnlineWindows : public testing::Test {
     ASSERT_FALSE(hw::BrowserEngineAvailable()) << "these cases expect a prefix without an HTML engine";
     http = std::make_shared<hw::FakeHttp>();
     hw::SetHttp(http);
-    system = std::make_shared<RecordingSystem>();
+    system = std::make_shared<hwtest::RecordingSystem>();
     hw::SetSystem(system);
     ASSERT_FALSE(hwtest::WriteFreshConfig().empty());
   }
@@ -83,7 +62,7 @@ class OnlineWindows : public testing::Test {
   HWND Control(const wchar_t* name) { return hw::ui::FindControl(form->Handle(), name); }
 
   std::shared_ptr<hw::FakeHttp> http;
-  std::shared_ptr<RecordingSystem> system;
+  std::shared_ptr<hwtest::RecordingSystem> system;
   std::unique_ptr<hw::TFrmHWD> form;
 };
 

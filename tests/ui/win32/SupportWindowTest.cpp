@@ -3,7 +3,7 @@
 // the page's navigations kept on the help desk, its commands leading only to
 // files the user picks or a screenshot the user takes, each uploaded to a
 // local server; the limit refused before any request.
-#include "shell/win32/Win32System.h"   // before <windows.h>, whose macros rename port methods
+#include "RecordingSystem.h"   // before <windows.h>
 
 #include <windows.h>
 
@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "WindowTestSupport.h"
 #include "common/TempFolder.h"
@@ -31,23 +30,6 @@ using hwtest::Pump;
 using hwtest::PumpUntil;
 using hwtest::WindowText;
 
-class RecordingSystem : public hw::Win32System {
- public:
-  bool ShellOpen(std::wstring_view file, std::wstring_view, std::wstring_view) override {
-    std::lock_guard l(lock);
-    opened.emplace_back(file);
-    return true;
-  }
-  std::vector<std::wstring> Opened() {
-    std::lock_guard l(lock);
-    return opened;
-  }
-
- private:
-  std::mutex lock;
-  std::vector<std::wstring> opened;
-};
-
 constexpr char kDesk[] = "/orvane_feedback/index.php";
 constexpr char kUpload[] = "/orvane_feedback/index.php?to=upload-file";
 
@@ -56,7 +38,7 @@ class SupportWindow : public testing::Test {
   void SetUp() override {
     hwtest::UseRealWindows();
     hw::SetHttp(std::make_shared<hw::Win32Http>());
-    system = std::make_shared<RecordingSystem>();
+    system = std::make_shared<hwtest::RecordingSystem>();
     hw::SetSystem(system);
     hw::TConfigEnvironment env;
     env.ProgramFolder = dir.Path();
@@ -96,7 +78,7 @@ class SupportWindow : public testing::Test {
 
   hwtest::TempFolder dir;
   hw::test::LocalHttpServer server;
-  std::shared_ptr<RecordingSystem> system;
+  std::shared_ptr<hwtest::RecordingSystem> system;
   const hw::TSupportIdentity identity{L"{G}", 4, L"11.33.735", L"Windows 7", true};
   std::unique_ptr<hw::TOrvaSupportForm> form;
 };
