@@ -135,27 +135,29 @@ class TFrmCatch : public ui::TModalWindow {
     return ok;
   }
 
+  struct TSearch {
+    POINT at;
+    HWND skip;
+    std::optional<RECT> found;
+  };
+  // Windows come in z-order, topmost first: the first of this process under the point wins.
+  static BOOL CALLBACK FindUnder(HWND w, LPARAM p) {
+    auto& s = *reinterpret_cast<TSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    RECT r;
+    if (w == s.skip || pid != GetCurrentProcessId() || !IsWindowVisible(w) || IsIconic(w) || !GetWindowRect(w, &r) ||
+        !PtInRect(&r, s.at))
+      return TRUE;
+    s.found = r;
+    return FALSE;
+  }
+
   // The topmost visible window of this process under the cursor, in picture coordinates.
   std::optional<TCatchRect> WindowUnderCursor() const {
-    struct Search {
-      POINT at;
-      HWND skip;
-      std::optional<RECT> found;
-    } s{{}, fHandle, std::nullopt};
+    TSearch s{{}, fHandle, std::nullopt};
     GetCursorPos(&s.at);
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto& s = *reinterpret_cast<Search*>(p);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          RECT r;
-          if (w == s.skip || pid != GetCurrentProcessId() || !IsWindowVisible(w) || IsIconic(w) ||
-              !GetWindowRect(w, &r) || !PtInRect(&r, s.at))
-            return TRUE;
-          s.found = r;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&s));
+    EnumWindows(FindUnder, reinterpret_cast<LPARAM>(&s));
     if (!s.found) return std::nullopt;
     return TCatchRect{s.found->left - fOrigin.x, s.found->top - fOrigin.y, s.found->right - fOrigin.x,
                       s.found->bottom - fOrigin.y};
