@@ -198,6 +198,25 @@ TEST(Kit, LocalizeWalkAndBackToEnglish) {
   hw::Languages().Reset();
 }
 
+// Another window that spelled a name first in other letters changes
+// neither finding the control nor its translation.
+TEST(Kit, NamesWorkWhateverSpellingCameFirst) {
+  hwtest::UseRealWindows();
+  hwtest::TempFolder dir;
+  dir.WriteText(L"Languages\\German.ini", L"[Translation]\r\nFrmTest.btnProbeCancel.Caption=Abbrechen\r\n",
+                hw::TextEncoding::Utf16Le);
+  THost first, second;
+  ASSERT_TRUE(first.Make());
+  ASSERT_TRUE(second.Make());
+  hw::ui::CreateButton(first.Handle(), 2, L"Cancel", L"btnprobecancel");
+  HWND cancel = hw::ui::CreateButton(second.Handle(), 2, L"Cancel", L"btnProbeCancel");
+  EXPECT_EQ(hw::ui::FindControl(second.Handle(), L"btnProbeCancel"), cancel);
+  hw::Languages().SetActiveFile(dir / L"Languages\\German.ini");
+  hw::ui::LocalizeWindow(second.Handle(), L"FrmTest", false);
+  EXPECT_EQ(WindowText(cancel), L"Abbrechen");
+  hw::Languages().Reset();
+}
+
 TEST(Kit, RunOnWindowThreadFromAWorker) {
   hwtest::UseRealWindows();
   THost host;

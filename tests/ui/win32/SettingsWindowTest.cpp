@@ -118,14 +118,18 @@ TEST_F(SettingsFromMainWindow, OkStoresTheTicksAndReloadsTheCleanerPage) {
   hw::CheckTypes().GetEntry(hw::_Fonts).Checked = true;
 }
 
-// Hangs under Wine: the settings window stays open after its Cancel and
-// Esc (not yet understood; the presenter's Cancel rules are tested
-// natively). Run it with --gtest_also_run_disabled_tests.
-TEST_F(SettingsFromMainWindow, DISABLED_CancelAndEscChangeNothing) {
+TEST_F(SettingsFromMainWindow, CancelEscAndCloseChangeNothing) {
   const auto before = Ticks();
   OpenSettings([](hw::TFrmSettings& s) {
     UntickFonts(s);
     Click(hw::ui::FindControl(s.Handle(), L"btnCancel"));
+  });
+  OpenSettings([](hw::TFrmSettings& s) {
+    UntickFonts(s);
+    // Esc as a user's key, to the focused list through the modal loop.
+    SetFocus(hw::ui::FindControl(s.PageWindow(TSettingsPage::Area), L"lsttype"));
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_ESCAPE, 0);
   });
   OpenSettings([](hw::TFrmSettings& s) {
     UntickFonts(s);
