@@ -139,6 +139,26 @@ TEST_F(SettingsFromMainWindow, CancelEscAndCloseChangeNothing) {
   EXPECT_EQ(form->CleanerPageReloads(), 0);
 }
 
+// The refusal is a message box over the settings window; after it the
+// window is still open and usable, and Cancel then changes nothing.
+TEST_F(SettingsFromMainWindow, OkWithNoCategoryShowsTheErrorAndStaysOpen) {
+  const auto before = Ticks();
+  std::wstring error;
+  bool usableAfterError = false;
+  OpenSettings([&](hw::TFrmSettings& s) {
+    Click(s.PageButton(TSettingsPage::Area));
+    Click(hw::ui::FindControl(s.PageWindow(TSettingsPage::Area), L"btnnone"));
+    hwtest::AnswerMessageBox(s.Handle(), L"btnok", &error);
+    Click(hw::ui::FindControl(s.Handle(), L"btnOk"));
+    usableAfterError = !s.Ended() && IsWindowVisible(s.Handle()) && IsWindowEnabled(s.Handle());
+    Click(hw::ui::FindControl(s.Handle(), L"btnCancel"));
+  });
+  EXPECT_EQ(error, L"Please choose at least one area to scan.");
+  EXPECT_TRUE(usableAfterError);
+  EXPECT_EQ(Ticks(), before);
+  EXPECT_EQ(form->CleanerPageReloads(), 0);
+}
+
 // The window on its own, over a configuration of this prefix, with the
 // file dialogs answered by the test.
 class SettingsWindow : public testing::Test {
@@ -217,6 +237,100 @@ TEST_F(SettingsWindow, UserPageFollowsTheRadios) {
   Click(hw::ui::FindControl(s->Handle(), L"btnOk"));
   EXPECT_EQ(config->UsersList, (std::vector<std::wstring>{L"me", L"other"}));
   EXPECT_FALSE(config->AllUsers);
+}
+
+}  // namespace
+
+namespace {
+
+// The keyword dialog over the settings window, answered once with `act`.
+void AnswerKeywordDialog(HWND settings, std::function<void(HWND dialog, HWND edit)> act) {
+  hwtest::WhenOwnedWindowAppears(settings, hw::kInputWindowClass, [act](HWND dialog) {
+    HWND edit = hw::ui::FindControl(dialog, L"edtinput");
+    ASSERT_NE(edit, nullptr);
+    act(dialog, edit);
+  });
+}
+
+TEST_F(SettingsWindow, KeywordDialogAddsAnExclusionThatOkSaves) {
+  config->ExList = {L"HKEY_USERS\\Old"};
+  auto s = Make(L"");
+  Click(s->PageButton(TSettingsPage::Exclusion));
+  HWND page = s->PageWindow(TSettingsPage::Exclusion);
+  HWND list = hw::ui::FindControl(page, L"lstexclsion");
+  HWND add = hw::ui::FindControl(page, L"btnAdd");
+
+  // Ok waits for a text; Enter in the edit acts as Ok; wildcards are tidied.
+  bool okAtFirst = true, okWithText = false;
+  std::wstring caption, prompt;
+  AnswerKeywordDialog(s->Handle(), [&](HWND dialog, HWND edit) {
+    caption = WindowText(dialog);
+    prompt = WindowText(hw::ui::FindControl(dialog, L"lblprompt"));
+    okAtFirst = IsWindowEnabled(hw::ui::FindControl(dialog, L"btnok"));
+    SetWindowTextW(edit, L"a**b?*");
+    okWithText = IsWindowEnabled(hw::ui::FindControl(dialog, L"btnok"));
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(edit, WM_KEYUP, VK_RETURN, 0);
+  });
+  Click(add);
+  EXPECT_EQ(caption, L"Information");
+  EXPECT_EQ(prompt, L"Please enter your keyword:");
+  EXPECT_FALSE(okAtFirst);
+  EXPECT_TRUE(okWithText);
+  EXPECT_EQ(ListItems(list), (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"a*b*"}));
+
+  // The same entry in other letters and blanks is refused with a message box.
+  std::wstring error;
+  AnswerKeywordDialog(s->Handle(), [&](HWND dialog, HWND edit) {
+    SetWindowTextW(edit, L" A*B* ");
+    hwtest::AnswerMessageBox(s->Handle(), L"btnok", &error);
+    Click(hw::ui::FindControl(dialog, L"btnok"));
+  });
+  Click(add);
+  EXPECT_EQ(error, L"The item has listed in the lst.");
+
+  // Cancel adds nothing.
+  AnswerKeywordDialog(s->Handle(), [&](HWND dialog, HWND edit) {
+    SetWindowTextW(edit, L"HKEY_USERS\\Cancelled");
+    Click(hw::ui::FindControl(dialog, L"btncancel"));
+  });
+  Click(add);
+  EXPECT_EQ(ListItems(list), (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"a*b*"}));
+  EXPECT_TRUE(IsWindowEnabled(s->Handle()));
+  EXPECT_EQ(config->ExList.size(), 1u);   // until Ok
+
+  Click(hw::ui::FindControl(s->Handle(), L"btnOk"));
+  EXPECT_TRUE(s->Ended());
+  EXPECT_EQ(config->ExList, (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"a*b*"}));
+}
+
+// A picked file of good, bad and repeated lines: the good ones are listed,
+// and a report over the window says what was left out.
+TEST_F(SettingsWindow, ImportReportsWhatItLeftOut) {
+  config->ExList = {L"HKEY_USERS\\Old"};
+  dir.WriteText(L"picked.txt",
+                L"HKEY_CURRENT_USER\\Software\\Good\r\n"
+                L"not a registry path\r\n"
+                L"HKEY_USERS\\Old\r\n"
+                L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Good*\r\n"
+                L"HKEY_CURRENT_USER\\Software\\Bad=1\r\n"
+                L" hkey_current_user\\software\\good \r\n",
+                hw::TextEncoding::Utf8);
+  auto s = Make(dir / L"picked.txt");
+  Click(s->PageButton(TSettingsPage::Exclusion));
+  HWND page = s->PageWindow(TSettingsPage::Exclusion);
+  std::wstring report;
+  hwtest::AnswerMessageBox(s->Handle(), L"btnok", &report);
+  Click(hw::ui::FindControl(page, L"btnimport"));
+  EXPECT_EQ(report,
+            L"2 entries were added to the exclusion list.\r\n"
+            L"2 lines were left out: only registry paths that start with a root key such as HKEY_LOCAL_MACHINE are "
+            L"taken.\r\n"
+            L"2 entries were listed already.");
+  EXPECT_EQ(ListItems(hw::ui::FindControl(page, L"lstexclsion")),
+            (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"HKEY_CURRENT_USER\\Software\\Good",
+                                       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Good*"}));
+  EXPECT_TRUE(IsWindowEnabled(hw::ui::FindControl(page, L"btnExport")));
 }
 
 }  // namespace
