@@ -8,6 +8,7 @@
 
 #include "frontend/SettingsTexts.h"
 #include "shell/Language.h"
+#include "ui/CategoryImages.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Modal.h"
@@ -56,9 +57,10 @@ void TFrmCustom::Render() {
     ListView_DeleteAllItems(fList);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       LVITEMW item{};
-      item.mask = LVIF_TEXT;
+      item.mask = LVIF_TEXT | LVIF_IMAGE;
       item.iItem = static_cast<int>(i);
       item.pszText = const_cast<wchar_t*>(L"");
+      item.iImage = rows[i].Image;
       ListView_InsertItem(fList, &item);
     }
   }
@@ -86,8 +88,19 @@ LRESULT TFrmCustom::OnNotify(const NMHDR& n) {
   return 0;
 }
 
+// The cleaner page's category pictures; made again when the DPI changes
+// the size. The list owns its image list.
+void TFrmCustom::MakeImages() {
+  const int size = Scale(16);
+  if (size == fImageSize) return;
+  fImageSize = size;
+  HIMAGELIST old = ListView_SetImageList(fList, ui::MakeCategoryImages(size), LVSIL_SMALL);
+  if (old) ImageList_Destroy(old);
+}
+
 void TFrmCustom::LayoutControls() {
   if (!fNone) return;
+  MakeImages();
   RECT c;
   GetClientRect(fHandle, &c);
   const int m = Scale(16), bh = Scale(30), gap = Scale(24);

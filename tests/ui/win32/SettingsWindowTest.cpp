@@ -100,6 +100,18 @@ TEST_F(SettingsFromMainWindow, OkStoresTheTicksAndReloadsTheCleanerPage) {
     const wchar_t* captions[] = {L"General", L"Area", L"Auto Run", L"ExClusion", L"User"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(WindowText(s.PageButton(static_cast<TSettingsPage>(i + 1))), captions[i]);
     UntickFonts(s);
+    // Each row shows its category's picture, from the list the cleaner page's tree uses.
+    HWND list = hw::ui::FindControl(s.PageWindow(TSettingsPage::Area), L"lsttype");
+    HIMAGELIST images = ListView_GetImageList(list, LVSIL_SMALL);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), hw::kScanTypeCount);
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_IMAGE;
+      item.iItem = i;
+      ASSERT_TRUE(ListView_GetItem(list, &item));
+      EXPECT_EQ(item.iImage, hw::CheckTypes().GetEntry(i).image) << i;
+    }
     EXPECT_TRUE(hw::CheckTypes().GetEntry(hw::_Fonts).Checked);   // not before Ok
     EXPECT_FALSE(IsWindowVisible(s.PageWindow(TSettingsPage::General)));
     Click(hw::ui::FindControl(s.Handle(), L"btnOk"));
