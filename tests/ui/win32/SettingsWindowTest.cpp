@@ -11,6 +11,7 @@
 #include "scanner/CheckTypeManager.h"
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
+#include "shell/HttpPort.h"
 #include "shell/Language.h"
 #include "shell/Text.h"
 #include "ui/ProgramInfo.h"
@@ -40,6 +41,9 @@ class SettingsFromMainWindow : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
+    // The main window's online jobs and "Check Now" reach no real host.
+    http = std::make_shared<hw::FakeHttp>();
+    hw::SetHttp(http);
     hw::TConfig probe(hw::ui::ProgramEnvironment());
     configFile = probe.ConfigFile;
     hw::FileSystem().DeleteFile(configFile);
@@ -86,6 +90,7 @@ class SettingsFromMainWindow : public testing::Test {
 
   std::wstring configFile;
   std::unique_ptr<hw::TFrmHWD> form;
+  std::shared_ptr<hw::FakeHttp> http;
 };
 
 TEST_F(SettingsFromMainWindow, OkStoresTheTicksAndReloadsTheCleanerPage) {
@@ -169,6 +174,31 @@ TEST_F(SettingsFromMainWindow, OkWithNoCategoryShowsTheErrorAndStaysOpen) {
   EXPECT_TRUE(usableAfterError);
   EXPECT_EQ(Ticks(), before);
   EXPECT_EQ(form->CleanerPageReloads(), 0);
+}
+
+// "Check Now" runs the main window's update check at once; its answer
+// comes over the settings window, which keeps the keyboard afterwards.
+TEST_F(SettingsFromMainWindow, CheckNowReportsOverTheSettingsWindow) {
+  std::wstring report;
+  HWND boxOwner = nullptr, activeAfter = nullptr, settingsWindow = nullptr;
+  OpenSettings([&](hw::TFrmSettings& s) {
+    settingsWindow = s.Handle();
+    hwtest::WhenWindowAppears(hw::ui::kMessageDlgClass, [&](HWND box) {
+      boxOwner = GetWindow(box, GW_OWNER);
+      report = WindowText(hw::ui::FindControl(box, L"lblmessage"));
+      Click(hw::ui::FindControl(box, L"btnok"));
+      hwtest::AfterDelay(300, [&] {
+        activeAfter = GetActiveWindow();
+        Click(hw::ui::FindControl(settingsWindow, L"btnCancel"));
+      });
+    });
+    Click(hw::ui::FindControl(s.PageWindow(TSettingsPage::General), L"btnchecknew"));
+  });
+  EXPECT_EQ(report, L"No effective update found.");
+  ASSERT_FALSE(http->sent.empty());
+  EXPECT_EQ(boxOwner, settingsWindow);
+  EXPECT_EQ(activeAfter, settingsWindow);
+  EXPECT_TRUE(IsWindowEnabled(form->Handle()));
 }
 
 // The window on its own, over a configuration of this prefix, with the
