@@ -70,6 +70,7 @@ void TFrmCustom::Render() {
     ListView_SetItemText(fList, row, 1, const_cast<wchar_t*>(rows[i].Summary.c_str()));
     ListView_SetCheckState(fList, row, rows[i].Checked);
   }
+  SizeColumns();   // the captions may have changed with the language
   fRendering = false;
 }
 
@@ -86,6 +87,22 @@ LRESULT TFrmCustom::OnNotify(const NMHDR& n) {
   const int row = ToggledRow(n, fList);
   if (row >= 0) P().SetCategoryChecked(row, ListView_GetCheckState(fList, row) != 0);
   return 0;
+}
+
+// The area column is wide enough for the longest caption beside its box
+// and picture, while the summary keeps its least width; the summary takes
+// what is left.
+void TFrmCustom::SizeColumns() {
+  RECT inner;
+  GetClientRect(fList, &inner);
+  int area = Scale(kAreaWidth);
+  if (ListView_GetItemCount(fList) > 0) {
+    ListView_SetColumnWidth(fList, 0, LVSCW_AUTOSIZE);
+    area = std::max(area, ListView_GetColumnWidth(fList, 0) + Scale(4));
+  }
+  area = std::max(std::min(area, static_cast<int>(inner.right) - Scale(kSummaryMin)), Scale(kAreaWidth));
+  ListView_SetColumnWidth(fList, 0, std::max(area, Scale(kAreaMin)));
+  ListView_SetColumnWidth(fList, 1, std::max(static_cast<int>(inner.right) - area, Scale(kSummaryMin)));
 }
 
 // The cleaner page's category pictures; made again when the DPI changes
@@ -106,12 +123,7 @@ void TFrmCustom::LayoutControls() {
   const int m = Scale(16), bh = Scale(30), gap = Scale(24);
   const int listBottom = c.bottom - m - bh - Scale(10);
   MoveWindow(fList, m, m, c.right - 2 * m, listBottom - m, TRUE);
-  // The summary takes what the area column leaves, never less than its least width.
-  RECT inner;
-  GetClientRect(fList, &inner);
-  const int area = Scale(kAreaWidth);
-  ListView_SetColumnWidth(fList, 0, std::max(area, Scale(kAreaMin)));
-  ListView_SetColumnWidth(fList, 1, std::max(static_cast<int>(inner.right) - area, Scale(kSummaryMin)));
+  SizeColumns();
   int x = m;
   for (HWND b : {fRecommended, fAll, fNone}) {
     wchar_t text[128] = {};

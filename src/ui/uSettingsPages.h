@@ -75,6 +75,7 @@ class TFrmCustom : public TSettingsFrame {
 
  private:
   void MakeImages();
+  void SizeColumns();
   HWND fList = nullptr, fRecommended = nullptr, fAll = nullptr, fNone = nullptr;
   int fImageSize = 0;
 };
