@@ -14,6 +14,7 @@
 #include "cleaner/CleanerFacade.h"
 #include "cleaner/CleanRecord.h"
 #include "cleaner/BackupCheck.h"
+#include "registry/RegEditorPort.h"
 #include "registry/RegFileReader.h"
 #include "scanner/CheckTypeManager.h"
 #include "schedule/ScheduledTask.h"
@@ -25,6 +26,7 @@
 #include "ui/kit/CheckDropDown.h"
 #include "ui/kit/CheckTree.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/MessageDlg.h"
 #include "ui/uFrmRegClean.h"
 #include "ui/uMain.h"
 
@@ -320,6 +322,79 @@ TEST_F(CleanerPage, ManyResultsStayInStepWithTheirCategory) {
   ASSERT_EQ(page->Presenter().Nodes()[startup].EntryCount, 1);
   inStep(1);
   EXPECT_NE(FindEntry(tree, L"\\HwBulkUsb0|"), nullptr);
+}
+
+// The context menu's roads out of the page: the registry editor (through a
+// recording editor) for an entry or its reason line, and the report export
+// through the real save dialog: cancelled, nothing is written or asked;
+// saved without an extension, ".txt" is added, the report holds the entry
+// and the open-now question is asked.
+TEST_F(CleanerPage, RegistryEditorAndExportFromTheContextMenu) {
+  auto editor = std::make_shared<hw::FakeRegEditor>();
+  hw::SetRegEditor(editor);
+  struct Reset {
+    ~Reset() { hw::SetRegEditor(nullptr); }
+  } reset;
+  Open();
+  SendMessageW(Control(L"btnScan"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && page->Presenter().HintType() == hw::thScan; }, 60000));
+  Pump(150);
+  HWND tree = page->Tree();
+  HTREEITEM gone = FindEntry(tree, L"\\HwTestGone");
+  ASSERT_NE(gone, nullptr);
+  TreeView_SelectItem(tree, gone);
+  page->RunMenuCommand(hw::TRegCleanPresenter::pmGo);
+  TreeView_Expand(tree, gone, TVE_EXPAND);
+  TreeView_SelectItem(tree, TreeView_GetChild(tree, gone));   // the reason line stands for its entry
+  page->RunMenuCommand(hw::TRegCleanPresenter::pmGo);
+  ASSERT_EQ(editor->shown.size(), 2u);
+  for (const auto& [key, value] : editor->shown) {
+    EXPECT_TRUE(hw::IStartsWith(key, L"\\HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"))
+        << hw::Narrow(key);
+    EXPECT_EQ(value, L"HwTestGone");
+  }
+  TreeView_SelectItem(tree, page->NodeItem(0));   // a category: nothing to show
+  page->RunMenuCommand(hw::TRegCleanPresenter::pmGo);
+  EXPECT_EQ(editor->shown.size(), 2u);
+
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring base = std::wstring(temp) + L"hw-cleaner-report";
+  DeleteFileW((base + L".txt").c_str());
+  bool asked = false;
+  hwtest::WhenWindowAppears(L"#32770", [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+  page->RunMenuCommand(hw::TRegCleanPresenter::pmExport);
+  EXPECT_EQ(GetFileAttributesW((base + L".txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(FindWindowW(hw::ui::kMessageDlgClass, nullptr), nullptr);
+
+  std::wstring question;
+  hwtest::WhenWindowAppears(L"#32770", [&](HWND dialog) {
+    // The file name field: an edit, or the edit inside the (extended) combo box.
+    HWND name = GetDlgItem(dialog, 0x480);
+    for (HWND box = GetDlgItem(dialog, 0x47C); !name && box; box = FindWindowExW(box, nullptr, L"ComboBox", nullptr))
+      name = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    if (!name) {
+      ADD_FAILURE() << "no file name field";
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    SetWindowTextW(name, base.c_str());
+    hwtest::WhenWindowAppears(hw::ui::kMessageDlgClass, [&](HWND box) {
+      asked = true;
+      question = WindowText(hw::ui::FindControl(box, L"lblmessage"));
+      SendMessageW(hw::ui::FindControl(box, L"btnno"), BM_CLICK, 0, 0);
+    });
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  page->RunMenuCommand(hw::TRegCleanPresenter::pmExport);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(question, L"The current entries has been exported to " + base +
+                          L".txt, do you want to open the file now?");
+  hw::Bytes bytes;
+  ASSERT_TRUE(hw::FileSystem().ReadFile(base + L".txt", bytes));
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("HwTestGone"), std::string::npos);
+  DeleteFileW((base + L".txt").c_str());
 }
 
 TEST_F(CleanerPage, SchedulePanelWeeklyMondayAndWednesday) {
