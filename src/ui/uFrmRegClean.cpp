@@ -88,19 +88,17 @@ void DrawMark(HDC dc, int size, COLORREF back, const wchar_t* glyph, HFONT font,
   SelectObject(dc, oldFont);
 }
 
-// Posted to the page when found problems wait in the queue.
-constexpr UINT kProblemsReady = WM_APP + 14;
-
 // The scanner reports every key it examines and every problem it finds with
 // a synchronous message. Under Wine each cross-thread message is a round
 // trip through the server while the worker waits, which made a scan through
 // the window several times slower than the same scan in the console. On the
 // worker's own thread (no race with its writes) this messenger counts the
 // key notices, which the page's progress timer reads with the last key, and
-// copies each problem into a queue, posting one notice when the queue was
-// empty. The page takes the whole queue then and before any other scanner
-// notice, so the order is kept. Windows other than the page get every
-// message as before.
+// copies each problem into a queue without telling anyone: the page takes
+// the whole queue on its 100 ms timer and before any other scanner notice,
+// so the order is kept (a message per problem, even posted, cost the worker
+// a server call each). Windows other than the page get every message as
+// before.
 class TScanNoticeBatcher : public MessengerPort {
  public:
   std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
@@ -120,13 +118,8 @@ class TScanNoticeBatcher : public MessengerPort {
       if (wParam == notice::kProblemFound) {
         TResultData found;
         CopyScanResult(found);
-        bool first = false;
-        {
-          std::lock_guard lock(fLock);
-          first = fFound.empty();
-          fFound.push_back(std::move(found));
-        }
-        if (first) fWindows.Post(window, kProblemsReady, 0, 0);
+        std::lock_guard lock(fLock);
+        fFound.push_back(std::move(found));
         return 0;
       }
       if (wParam == notice::kCategoryStarted) fCount.store(0);
@@ -910,9 +903,6 @@ void TFrmRegClean::SaveAllChanges() {
 
 LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kProblemsReady:
-      TakeProblems();   // the tree and the counts follow on the next timer tick
-      return 0;
     case notice::kScanner:
       TakeProblems();   // what was found before this notice comes first
       fPresenter->OnScanNotice(wParam, lParam);
@@ -932,6 +922,7 @@ LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_TIMER:
       if (wParam == kSpinTimer) {
+        TakeProblems();
         fPresenter->OnSpinTimer();
         ApplyChanges();
         SetText(fInfo, fPresenter->State().Info);
