@@ -165,6 +165,12 @@ class RegCleanPage : public hwtest::ConfigFixture {
 "Usb"="Q:\\Tools\\usbtool.exe"
 "Here"="C:\\Apps\\here.exe")R");
   }
+  // The run key's two and a program gone from the run-once key (safe).
+  void PlantThreeProblems() {
+    PlantRunKey();
+    Plant(LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunOnce]
+"Old"="C:\\Apps\\old.exe")R");
+  }
   bool HasValue(std::wstring_view name) { return RegValueExists(HKEY_CURRENT_USER_, kRun, name); }
   std::vector<TTreeChange> Adds() {
     std::vector<TTreeChange> out;
@@ -296,9 +302,7 @@ TEST_F(RegCleanPage, ABackupThatFailsRemovesNothingAndSaysSo) {
 }
 
 TEST_F(RegCleanPage, TickingAndIgnoring) {
-  PlantRunKey();
-  Plant(LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunOnce]
-"Old"="C:\\Apps\\old.exe")R");
+  PlantThreeProblems();
   page->StartScan();
   ASSERT_EQ(page->EntryCount(), 3u);
   const auto adds = Adds();
@@ -326,9 +330,7 @@ TEST_F(RegCleanPage, TickingAndIgnoring) {
 // batches, before the next other notice: the page must end up exactly as
 // with one notice per problem.
 TEST_F(RegCleanPage, ProblemsHandedOverInBatchesGiveTheSamePage) {
-  PlantRunKey();
-  Plant(LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunOnce]
-"Old"="C:\\Apps\\old.exe")R");
+  PlantThreeProblems();
   page->StartScan();
   ASSERT_EQ(page->EntryCount(), 3u);
   const std::wstring headline = page->State().Headline;
@@ -361,9 +363,7 @@ TEST_F(RegCleanPage, ProblemsHandedOverInBatchesGiveTheSamePage) {
 
 // A category's box comes from these counts, whatever rows the tree holds.
 TEST_F(RegCleanPage, CategoryTicksFollowTheEntries) {
-  PlantRunKey();
-  Plant(LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunOnce]
-"Old"="C:\\Apps\\old.exe")R");
+  PlantThreeProblems();
   page->StartScan();
   const std::size_t run = 1;   // the start-up node (fonts first)
   ASSERT_EQ(page->Nodes()[run].Id, _Startup);
