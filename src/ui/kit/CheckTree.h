@@ -41,8 +41,9 @@ class TCheckTree {
   void SetBox(HTREEITEM item, TCheckState state) const { Put(item, state); }
 
   // When set, a click or Space on a box calls this with the item and the
-  // state it should get, and the tree changes nothing itself: an owner that
-  // keeps the states of a large tree sets only the boxes that change.
+  // state it should get, and the tree changes nothing itself (nor sends
+  // kCheckChanged): an owner that keeps the states of a large tree sets
+  // only the boxes that change.
   std::function<void(HTREEITEM, TCheckState)> OnToggle;
 
  private:
