@@ -38,10 +38,9 @@ std::wstring_view UpToNul(std::wstring_view s) {
   return p == std::wstring_view::npos ? s : s.substr(0, p);
 }
 
-// Splits a sub-key path. A leading backslash or an empty part is a bad path;
-// one trailing backslash is allowed, as on Windows.
+// Appends the parts of a sub-key path to `parts`. A leading backslash or an
+// empty part is a bad path; one trailing backslash is allowed, as on Windows.
 RegStatus SplitPath(std::wstring_view path, std::vector<std::wstring>& parts) {
-  parts.clear();
   path = UpToNul(path);
   if (path.empty()) return Success;
   if (path.front() == L'\\') return BadPathName;
@@ -87,12 +86,10 @@ std::uint32_t RightsOf(std::uint32_t access) { return access & ~regaccess::ViewM
 
 }  // namespace
 
-// Orders names by their upper-case form without building it, so a path
-// lookup allocates nothing; keys are stored upper-cased.
-struct FoldLess {
-  using is_transparent = void;
-  bool operator()(std::wstring_view a, std::wstring_view b) const { return ICompare(a, b) < 0; }
-};
+// Children are keyed by their upper-case form, and every lookup passes an
+// upper-cased name: ordering them is then a plain comparison of code units,
+// the same order as comparing the names case-insensitively.
+using FoldLess = std::less<>;
 
 struct MemoryRegistry::Node {
   std::wstring name;
@@ -161,12 +158,13 @@ MemoryRegistry::MemoryRegistry() {
   bool c = false;
   // The keys every Windows registry has and that the views and the merged
   // classes view hang on.
-  Walk(fHklm, {L"SOFTWARE", L"Classes"}, true, &c);
-  Walk(fHklm, {L"SOFTWARE", L"Wow6432Node"}, true, &c);
-  Walk(fHklm, {L"SOFTWARE", L"Classes", L"Wow6432Node"}, true, &c);
-  Walk(fHklm, {L"SYSTEM"}, true, &c);
-  Walk(fHkcu, {L"Software", L"Classes"}, true, &c);
-  Walk(fHku, {L".DEFAULT"}, true, &c);
+  using Path = std::vector<std::wstring>;
+  Walk(fHklm, Path{L"SOFTWARE", L"Classes"}, true, &c);
+  Walk(fHklm, Path{L"SOFTWARE", L"Wow6432Node"}, true, &c);
+  Walk(fHklm, Path{L"SOFTWARE", L"Classes", L"Wow6432Node"}, true, &c);
+  Walk(fHklm, Path{L"SYSTEM"}, true, &c);
+  Walk(fHkcu, Path{L"Software", L"Classes"}, true, &c);
+  Walk(fHku, Path{L".DEFAULT"}, true, &c);
 }
 
 MemoryRegistry::~MemoryRegistry() = default;
@@ -194,24 +192,29 @@ MemoryRegistry::NodePtr MemoryRegistry::RootNode(RegHandle root) const {
   }
 }
 
-MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std::wstring>& parts,
+MemoryRegistry::NodePtr MemoryRegistry::Walk(const NodePtr& from, std::span<const std::wstring> parts,
                                              bool create, bool* created, bool openLinkLast, int hops) {
   // Steps through references to the stored pointers: copying a shared
-  // pointer per path part costs two atomic operations each.
+  // pointer per path part costs two atomic operations each. Each part is
+  // upper-cased once into a buffer kept per thread (a link followed below
+  // reuses it, after this part's lookup is done).
+  thread_local std::wstring folded;
   NodePtr followed;
   const NodePtr* at = &from;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const std::wstring& part = parts[k];
     Node* cur = at->get();
     if (!cur || cur->deleted) return nullptr;
-    auto it = cur->children.find(std::wstring_view(part));
+    folded.resize(part.size());
+    for (std::size_t i = 0; i < part.size(); ++i) folded[i] = FoldUpper(part[i]);
+    auto it = cur->children.find(std::wstring_view(folded));
     if (it == cur->children.end()) {
       if (!create) return nullptr;
       auto n = std::make_shared<Node>();
       n->name = part;
       n->lastWrite = Now();
       cur->lastWrite = n->lastWrite;
-      it = cur->children.emplace(ToUpper(part), std::move(n)).first;
+      it = cur->children.emplace(folded, std::move(n)).first;
       if (created) *created = true;
     }
     at = &it->second;
@@ -248,7 +251,7 @@ MemoryRegistry::NodePtr MemoryRegistry::FollowLink(const NodePtr& link, int hops
   return Walk(root, parts, false, nullptr, false, hops + 1);
 }
 
-bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) const {
+bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath, std::wstring* cursor) const {
   if (h == HKEY_CLASSES_ROOT_) {
     out = Handle{};
     out.root = h;
@@ -273,16 +276,17 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) cons
   std::lock_guard lock(fHandleLock);
   auto it = fHandles.find(h);
   if (it == fHandles.end()) return false;
-  if (withPath) {
-    out = *it->second;
-    return true;
-  }
-  // Reads and enumerations run once per call and need no path: copying
-  // one string per path part for each of them was a large part of a scan.
-  Handle& stored = *it->second;
-  std::vector<std::wstring> path = std::move(stored.path);
-  out = stored;
-  stored.path = std::move(path);
+  // Reads and enumerations run once per call and need neither the path nor
+  // the cursor's name: copying their strings for each call was a large part
+  // of a scan.
+  const Handle& stored = *it->second;
+  out.root = stored.root;
+  out.node = stored.node;
+  out.userNode = stored.userNode;
+  out.access = stored.access;
+  out.enumNext = stored.enumNext;
+  if (withPath) out.path = stored.path;
+  if (cursor) cursor->assign(stored.enumAfter);
   return true;
 }
 
@@ -301,13 +305,16 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
   Handle base;
   if (!ResolveHandle(parent, base, true)) return InvalidHandle;
   if (!base.Alive()) return KeyDeleted;
-  std::vector<std::wstring> parts;
-  if (RegStatus st = SplitPath(subKey, parts); st != Success) return st;
-
+  // The handle's path and the sub-key's parts in one vector, which becomes
+  // the new handle's path.
   std::vector<std::wstring> full = std::move(base.path);
-  full.insert(full.end(), parts.begin(), parts.end());
+  const std::size_t baseLength = full.size();
+  if (RegStatus st = SplitPath(subKey, full); st != Success) return st;
+  const std::span<const std::wstring> parts(full.data() + baseLength, full.size() - baseLength);
   const bool redirect = (view & regaccess::Wow64_32Key) != 0 && !(view & regaccess::Wow64_64Key);
-  std::vector<std::wstring> phys = redirect ? Redirect32(base.root, full) : std::move(full);
+  std::vector<std::wstring> redirected;
+  if (redirect) redirected = Redirect32(base.root, full);
+  const std::vector<std::wstring>& phys = redirect ? redirected : full;
 
   out = Handle{};
   out.root = base.root;
@@ -325,7 +332,7 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
       if (!create) return FileNotFound;
       // New classes keys go to the user's classes when the parent is the
       // user's own, else to the machine's, as Windows does.
-      std::vector<std::wstring> parentPath(phys.begin(), phys.end() - (phys.empty() ? 0 : 1));
+      const std::span<const std::wstring> parentPath(phys.data(), phys.size() - (phys.empty() ? 0 : 1));
       NodePtr userParent = cu ? Walk(cu, parentPath, false, nullptr) : nullptr;
       NodePtr machineParent = Walk(lm, parentPath, false, nullptr);
       if (userParent && !machineParent)
@@ -337,23 +344,23 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
     if (RightsOf(access) & ~effective->allowed) return AccessDenied;
   } else {
     NodePtr start = base.node;
-    const std::vector<std::wstring>* rel = &parts;
-    if (redirect && phys != full) { start = RootNode(base.root); rel = &phys; }
+    std::span<const std::wstring> rel = parts;
+    if (redirect && phys != full) { start = RootNode(base.root); rel = phys; }
     if (!start) return InvalidHandle;
     if (options & regoption::CreateLink) {
       // The link key must be new; everything above it is created as usual.
-      if (rel->empty()) return AccessDenied;
-      out.node = Walk(start, *rel, true, &made, true);
+      if (rel.empty()) return AccessDenied;
+      out.node = Walk(start, rel, true, &made, true);
       if (!out.node) return FileNotFound;
       if (!made) return AlreadyExists;
       out.node->link = true;
     } else {
-      out.node = Walk(start, *rel, create, &made, openLink);
+      out.node = Walk(start, rel, create, &made, openLink);
     }
     if (!out.node) return FileNotFound;
     if (RightsOf(access) & ~out.node->allowed) return AccessDenied;
   }
-  out.path = std::move(phys);
+  out.path = redirect ? std::move(redirected) : std::move(full);
   if (created) *created = made;
   return Success;
 }
@@ -468,48 +475,52 @@ RegStatus MemoryRegistry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
 RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) {
   name.clear();
   Handle h;
-  if (!ResolveHandle(key, h)) return InvalidHandle;
+  // Both kept per thread: an in-order enumeration then allocates nothing.
+  thread_local std::wstring after, merged;
+  if (!ResolveHandle(key, h, false, &after)) return InvalidHandle;
   const bool cursor = !IsPredefinedRoot(key) && index > 0 && h.enumNext == index;
-  std::wstring found;
-  {
-    std::shared_lock lock(fTreeLock);
-    if (!h.Alive()) return KeyDeleted;
-    if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
-    const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
-    const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
-    if (const Node* v = b ? b : a; v && v->enumFailure) return v->enumFailure;
-    if (cursor) {
-      // The next child after the last one returned, from either side of a merged view.
-      const Node* pick = nullptr;
-      if (a) {
-        auto it = a->children.upper_bound(h.enumAfter);
-        if (it != a->children.end()) { pick = it->second.get(); found = it->first; }
-      }
-      if (b) {
-        auto it = b->children.upper_bound(h.enumAfter);
-        if (it != b->children.end() && (!pick || it->first <= found)) { pick = it->second.get(); found = it->first; }
-      }
-      if (!pick) return NoMoreItems;
-      name = pick->name;
-    } else if (!b) {
-      if (index >= a->children.size()) return NoMoreItems;
-      auto it = a->children.begin();
-      std::advance(it, index);
-      name = it->second->name;
-      found = it->first;
-    } else {
-      std::vector<const std::wstring*> names;
-      MergedChildren(a, b, names);
-      if (index >= names.size()) return NoMoreItems;
-      name = *names[index];
-      found = ToUpper(name);
+  std::shared_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
+  const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
+  const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
+  if (const Node* v = b ? b : a; v && v->enumFailure) return v->enumFailure;
+  // The upper-cased name returned, where the cursor continues from.
+  const std::wstring* found = nullptr;
+  if (cursor) {
+    // The next child after the last one returned, from either side of a merged view.
+    const Node* pick = nullptr;
+    if (a) {
+      auto it = a->children.upper_bound(after);
+      if (it != a->children.end()) { pick = it->second.get(); found = &it->first; }
     }
+    if (b) {
+      auto it = b->children.upper_bound(after);
+      if (it != b->children.end() && (!pick || it->first <= *found)) { pick = it->second.get(); found = &it->first; }
+    }
+    if (!pick) return NoMoreItems;
+    name = pick->name;
+  } else if (!b) {
+    if (index >= a->children.size()) return NoMoreItems;
+    auto it = a->children.begin();
+    std::advance(it, index);
+    name = it->second->name;
+    found = &it->first;
+  } else {
+    std::vector<const std::wstring*> names;
+    MergedChildren(a, b, names);
+    if (index >= names.size()) return NoMoreItems;
+    name = *names[index];
+    merged = ToUpper(name);
+    found = &merged;
   }
   if (!IsPredefinedRoot(key)) {
-    std::lock_guard lock(fHandleLock);
+    // Still under the tree lock, so `found` stays valid (the tree lock is
+    // always taken before the handle lock).
+    std::lock_guard hl(fHandleLock);
     if (auto it = fHandles.find(key); it != fHandles.end()) {
       it->second->enumNext = index + 1;
-      it->second->enumAfter = std::move(found);
+      it->second->enumAfter.assign(*found);
     }
   }
   return Success;

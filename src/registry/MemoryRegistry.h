@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -75,14 +76,15 @@ class MemoryRegistry : public RegistryPort {
   using NodePtr = std::shared_ptr<Node>;
 
   NodePtr RootNode(RegHandle root) const;
-  // `withPath`: also the handle's path (only opens below it need that).
-  bool ResolveHandle(RegHandle h, Handle& out, bool withPath = false) const;
+  // `withPath`: also the handle's path (only opens below it need that);
+  // `cursor`: receives the enumeration cursor's last name.
+  bool ResolveHandle(RegHandle h, Handle& out, bool withPath = false, std::wstring* cursor = nullptr) const;
   // The physical key(s) that a path below a handle names in a view.
   RegStatus Locate(RegHandle parent, std::wstring_view subKey, std::uint32_t view, bool create,
                    std::uint32_t access, Handle& out, bool* created, std::uint32_t options = 0);
   // Links on the way are followed; the last element is left as it is when
   // `openLinkLast` (REG_OPTION_OPEN_LINK).
-  NodePtr Walk(NodePtr from, const std::vector<std::wstring>& parts, bool create, bool* created,
+  NodePtr Walk(const NodePtr& from, std::span<const std::wstring> parts, bool create, bool* created,
                bool openLinkLast = false, int hops = 0);
   // A link's target: its root node and the path below it; false when the
   // link value is missing or names no root this registry has.

@@ -5,6 +5,14 @@
 
 namespace hw {
 
+namespace {
+// Pair hashes index a 4096-bit set.
+inline std::uint16_t PairHash(wchar_t a, wchar_t b) {
+  return static_cast<std::uint16_t>(((static_cast<std::uint32_t>(a) * 0x9E37u) ^ static_cast<std::uint32_t>(b)) &
+                                    4095u);
+}
+}  // namespace
+
 TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
   Compiled c;
   c.pattern = ToUpper(pattern);
@@ -17,6 +25,7 @@ TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
       start = i + 1;
     }
   }
+  for (std::size_t i = 1; i < c.literal.size(); ++i) c.pairs.push_back(PairHash(c.literal[i - 1], c.literal[i]));
   return c;
 }
 
@@ -51,10 +60,27 @@ void TExclusionList::Clear() {
 
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
-  std::wstring upper(fullPath);
-  for (auto& c : upper) c = FoldUpper(c);
+  // Called for every key a walk enters: the folded copy is kept per thread
+  // and every pattern is first tested against the path's character pairs.
+  thread_local std::wstring upper;
+  upper.assign(fullPath);
+  std::uint64_t seen[64] = {};
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    upper[i] = FoldUpper(upper[i]);
+    if (i) {
+      const std::uint16_t h = PairHash(upper[i - 1], upper[i]);
+      seen[h >> 6] |= std::uint64_t{1} << (h & 63);
+    }
+  }
   for (const Compiled& c : fCompiled) {
-    // The longest literal must occur somewhere; most patterns fail here cheaply.
+    bool possible = true;
+    for (const std::uint16_t h : c.pairs)
+      if (!(seen[h >> 6] & (std::uint64_t{1} << (h & 63)))) {
+        possible = false;
+        break;
+      }
+    if (!possible) continue;
+    // The longest literal must occur somewhere.
     if (!c.literal.empty() && upper.find(c.literal) == std::wstring::npos) continue;
     if (WildcardMatchName(c.pattern, upper)) return true;
   }
