@@ -50,7 +50,8 @@ RegStatus SplitPath(std::wstring_view path, std::vector<std::wstring>& parts) {
     const std::size_t p = path.find(L'\\', start);
     std::wstring_view part = path.substr(start, p == std::wstring_view::npos ? std::wstring_view::npos : p - start);
     if (part.empty()) return BadPathName;
-    if (Utf16Length(part) > 255) return InvalidParameter;
+    // Counting UTF-16 units is only needed where a name could reach the limit.
+    if (part.size() > 127 && Utf16Length(part) > 255) return InvalidParameter;
     parts.emplace_back(part);
     if (p == std::wstring_view::npos) break;
     start = p + 1;

@@ -1,5 +1,8 @@
 #include "scanner/ExclusionList.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "shell/FileSystemPort.h"
 #include "shell/Text.h"
 
@@ -25,7 +28,17 @@ TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
       start = i + 1;
     }
   }
-  for (std::size_t i = 1; i < c.literal.size(); ++i) c.pairs.push_back(PairHash(c.literal[i - 1], c.literal[i]));
+  // Pairs of characters that most registry paths hold ("HKEY_", "SOFTWARE",
+  // "CLASSES" ...) prove little: the others are tested first.
+  constexpr std::wstring_view kCommon = L"\\ESOTARNICLWMFHKYDUV_";
+  std::vector<std::pair<int, std::uint16_t>> ranked;
+  for (std::size_t i = 1; i < c.literal.size(); ++i) {
+    const int common = (kCommon.find(c.literal[i - 1]) != std::wstring_view::npos) +
+                       (kCommon.find(c.literal[i]) != std::wstring_view::npos);
+    ranked.emplace_back(common, PairHash(c.literal[i - 1], c.literal[i]));
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& r : ranked) c.pairs.push_back(r.second);
   return c;
 }
 
