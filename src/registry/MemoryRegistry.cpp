@@ -322,10 +322,16 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
   out.access = access;
   bool made = false;
   if (base.root == HKEY_CLASSES_ROOT_) {
-    const NodePtr& lm = ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
+    // For the predefined handle, ResolveHandle has just found both classes
+    // keys; a handle opened earlier may hold keys replaced since.
+    const bool predefined = parent == HKEY_CLASSES_ROOT_;
+    const NodePtr lm = predefined ? base.node : ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
     NodePtr cu;
-    if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end())
+    if (predefined) {
+      cu = base.userNode;
+    } else if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end()) {
       if (auto cl = sw->second->children.find(L"CLASSES"); cl != sw->second->children.end()) cu = cl->second;
+    }
     if (options & regoption::CreateLink) return InvalidParameter;   // not through the merged view
     out.node = Walk(lm, phys, false, nullptr, openLink);
     out.userNode = cu ? Walk(cu, phys, false, nullptr, openLink) : nullptr;
