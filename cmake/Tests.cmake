@@ -48,6 +48,8 @@ foreach(dir IN LISTS _dirs)
     add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/with-display.sh" "${CMAKE_SOURCE_DIR}/cmake/wine-each-test.sh"
              $<TARGET_FILE:test_${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "HW_BUILD_DIR=${CMAKE_BINARY_DIR}" RUN_SERIAL TRUE)
+  elseif(WIN32)
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/cmake/wine-gtest.sh" $<TARGET_FILE:test_${name}> --gtest_brief=1)
   else()
     add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   endif()
