@@ -107,6 +107,8 @@ TEST_F(ScanEngine, ResultFilter) {
 TEST_F(ScanEngine, AKeyThatIsOrHoldsALinkIsNeverOffered) {
   SetText(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wine\\Ports", L"COM1", L"/dev/ttyS0");
   MakeKey(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Wine\\Empty");
+  // A value name as long as the link value's, on a key that is no link.
+  SetText(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Named", L"SymbolicLinkValueX", L"x");
   ASSERT_EQ(MakeLink(*reg, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Wine\\Ports",
                      L"\\REGISTRY\\MACHINE\\SOFTWARE\\Wine\\Ports"),
             0);
@@ -115,6 +117,7 @@ TEST_F(ScanEngine, AKeyThatIsOrHoldsALinkIsNeverOffered) {
       {L"SOFTWARE\\Wow6432Node\\Wine", ttRegKey, false},          // holds the link
       {L"SOFTWARE\\Wow6432Node\\Wine\\Ports", ttRegKey, false},   // is the link
       {L"SOFTWARE\\Wow6432Node\\Wine\\Empty", ttRegKey, true},
+      {L"SOFTWARE\\Wow6432Node\\Named", ttRegKey, true},
       {L"SOFTWARE\\Wow6432Node\\Wine", ttRegValue, true},         // a value removes no subtree
   };
   for (const Case& c : cases) {
