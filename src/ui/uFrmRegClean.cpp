@@ -18,6 +18,7 @@
 #include "cleaner/CleanTypes.h"
 #include "shell/Language.h"
 #include "shell/Processes.h"
+#include "ui/CategoryImages.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/FileDialogs.h"
 #include "ui/kit/Layout.h"
@@ -64,25 +65,6 @@ void SetText(HWND w, const std::wstring& text) {
   wchar_t now[512] = {};
   GetWindowTextW(w, now, 512);
   if (text != now) SetWindowTextW(w, text.c_str());
-}
-
-// A round mark in a colour with a glyph drawn in white: the category
-// pictures carry their initial, the entries a tick or an exclamation mark.
-void DrawMark(HDC dc, int size, COLORREF back, const wchar_t* glyph, HFONT font, bool round) {
-  HBRUSH b = CreateSolidBrush(back);
-  HGDIOBJ oldBrush = SelectObject(dc, b);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-  if (round) Ellipse(dc, 1, 1, size, size);
-  else RoundRect(dc, 1, 1, size, size, size / 3, size / 3);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(b);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(255, 255, 255));
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  RECT r{0, 0, size, size};
-  DrawTextW(dc, glyph, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, oldFont);
 }
 
 // The scanner reports every key it examines with a synchronous message; one
@@ -208,38 +190,10 @@ void TFrmRegClean::CreateControls() {
 
 void TFrmRegClean::MakeImages() {
   if (fImages) ImageList_Destroy(fImages);
-  const int size = Scale(16);
-  fImages = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, kBlankImage + 1, 0);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HFONT font = CreateFontW(-Scale(10), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                           L"Tahoma");
-  const COLORREF key = RGB(255, 0, 255);
-  for (int i = 0; i <= kBlankImage; ++i) {
-    HBITMAP bmp = CreateCompatibleBitmap(screen, size, size);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    RECT r{0, 0, size, size};
-    HBRUSH keyBrush = CreateSolidBrush(key);
-    FillRect(dc, &r, keyBrush);
-    DeleteObject(keyBrush);
-    if (i < kScanTypeCount) {
-      // Hues spread over the categories so that neighbours differ.
-      static const COLORREF hues[] = {RGB(52, 120, 198), RGB(0, 137, 123), RGB(123, 82, 171), RGB(200, 110, 20)};
-      const std::wstring caption = CategoryInfo(static_cast<TScanType>(i)).caption;
-      const wchar_t glyph[2] = {caption.empty() ? L'?' : caption[0], 0};
-      DrawMark(dc, size, hues[i % 4], glyph, font, false);
-    } else if (i == kSafeImage) {
-      DrawMark(dc, size, Colour(pagecolor::kGreen), L"\u2713", font, true);
-    } else if (i == kUnsafeImage) {
-      DrawMark(dc, size, Colour(pagecolor::kOrange), L"!", font, true);
-    }
-    SelectObject(dc, old);
-    ImageList_AddMasked(fImages, bmp, key);
-    DeleteObject(bmp);
-  }
-  DeleteObject(font);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
+  // After the categories: the safe and unsafe entry marks and an empty one (kSafeImage ...).
+  fImages = ui::MakeCategoryImages(Scale(16), {{Colour(pagecolor::kGreen), L"\u2713"},
+                                               {Colour(pagecolor::kOrange), L"!"},
+                                               {}});
   TreeView_SetImageList(fTree.Handle(), fImages, TVSIL_NORMAL);
   TreeView_SetItemHeight(fTree.Handle(), Scale(kRowUnit));
 }

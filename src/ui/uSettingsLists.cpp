@@ -8,6 +8,7 @@
 
 #include "frontend/SettingsTexts.h"
 #include "shell/Language.h"
+#include "ui/CategoryImages.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Modal.h"
@@ -56,9 +57,10 @@ void TFrmCustom::Render() {
     ListView_DeleteAllItems(fList);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       LVITEMW item{};
-      item.mask = LVIF_TEXT;
+      item.mask = LVIF_TEXT | LVIF_IMAGE;
       item.iItem = static_cast<int>(i);
       item.pszText = const_cast<wchar_t*>(L"");
+      item.iImage = rows[i].Image;
       ListView_InsertItem(fList, &item);
     }
   }
@@ -68,6 +70,7 @@ void TFrmCustom::Render() {
     ListView_SetItemText(fList, row, 1, const_cast<wchar_t*>(rows[i].Summary.c_str()));
     ListView_SetCheckState(fList, row, rows[i].Checked);
   }
+  SizeColumns();   // the captions may have changed with the language
   fRendering = false;
 }
 
@@ -86,19 +89,41 @@ LRESULT TFrmCustom::OnNotify(const NMHDR& n) {
   return 0;
 }
 
+// The area column is wide enough for the longest caption beside its box
+// and picture, while the summary keeps its least width; the summary takes
+// what is left.
+void TFrmCustom::SizeColumns() {
+  RECT inner;
+  GetClientRect(fList, &inner);
+  int area = Scale(kAreaWidth);
+  if (ListView_GetItemCount(fList) > 0) {
+    ListView_SetColumnWidth(fList, 0, LVSCW_AUTOSIZE);
+    area = std::max(area, ListView_GetColumnWidth(fList, 0) + Scale(4));
+  }
+  area = std::max(std::min(area, static_cast<int>(inner.right) - Scale(kSummaryMin)), Scale(kAreaWidth));
+  ListView_SetColumnWidth(fList, 0, std::max(area, Scale(kAreaMin)));
+  ListView_SetColumnWidth(fList, 1, std::max(static_cast<int>(inner.right) - area, Scale(kSummaryMin)));
+}
+
+// The cleaner page's category pictures; made again when the DPI changes
+// the size. The list owns its image list.
+void TFrmCustom::MakeImages() {
+  const int size = Scale(16);
+  if (size == fImageSize) return;
+  fImageSize = size;
+  HIMAGELIST old = ListView_SetImageList(fList, ui::MakeCategoryImages(size), LVSIL_SMALL);
+  if (old) ImageList_Destroy(old);
+}
+
 void TFrmCustom::LayoutControls() {
   if (!fNone) return;
+  MakeImages();
   RECT c;
   GetClientRect(fHandle, &c);
   const int m = Scale(16), bh = Scale(30), gap = Scale(24);
   const int listBottom = c.bottom - m - bh - Scale(10);
   MoveWindow(fList, m, m, c.right - 2 * m, listBottom - m, TRUE);
-  // The summary takes what the area column leaves, never less than its least width.
-  RECT inner;
-  GetClientRect(fList, &inner);
-  const int area = Scale(kAreaWidth);
-  ListView_SetColumnWidth(fList, 0, std::max(area, Scale(kAreaMin)));
-  ListView_SetColumnWidth(fList, 1, std::max(static_cast<int>(inner.right) - area, Scale(kSummaryMin)));
+  SizeColumns();
   int x = m;
   for (HWND b : {fRecommended, fAll, fNone}) {
     wchar_t text[128] = {};

@@ -74,7 +74,10 @@ class TFrmCustom : public TSettingsFrame {
   void LayoutControls() override;
 
  private:
+  void MakeImages();
+  void SizeColumns();
   HWND fList = nullptr, fRecommended = nullptr, fAll = nullptr, fNone = nullptr;
+  int fImageSize = 0;
 };
 
 class TFrmAutorunSettings : public TSettingsFrame {

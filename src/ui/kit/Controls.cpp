@@ -324,7 +324,10 @@ HWND CreateCustom(HWND parent, const wchar_t* cls, const wchar_t* name, DWORD st
 
 BOOL CALLBACK FindByName(HWND h, LPARAM l) {
   auto* search = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(l);
-  if (ControlName(h) == search->first) {
+  // A name is an atom, and an atom keeps the spelling of its first use in
+  // the process: "btnCancel" reads back as "btncancel" once the message box
+  // has named its button so. Names are therefore compared ignoring case.
+  if (lstrcmpiW(ControlName(h).c_str(), search->first) == 0) {
     search->second = h;
     return FALSE;
   }

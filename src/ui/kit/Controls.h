@@ -14,7 +14,9 @@
 namespace hw::ui {
 
 // A named control: the name finds its text in the language file
-// (window + "." + name + ".caption") and finds it again in tests.
+// (window + "." + name + ".caption") and finds it again in tests. Names
+// are process-wide atoms: ControlName answers the spelling first used
+// anywhere, so names are compared ignoring case.
 void SetControlName(HWND control, const wchar_t* name);
 std::wstring ControlName(HWND control);
 HWND FindControl(HWND parent, const wchar_t* name);

@@ -38,6 +38,19 @@ bool DialogKey(MSG& msg) {
   return IsDialogMessageW(root, &msg) != FALSE;
 }
 
+// A disabled owner has a modal window over it (an update report arriving
+// while the settings window is open): that window is the one to go over,
+// and the one to get the activation back, else the keyboard is left with
+// a disabled window.
+HWND ModalOwner(HWND owner) {
+  for (int depth = 0; depth < 8 && owner && !IsWindowEnabled(owner); ++depth) {
+    HWND popup = GetLastActivePopup(owner);
+    if (!popup || popup == owner || !IsWindowVisible(popup)) break;
+    owner = popup;
+  }
+  return owner;
+}
+
 }  // namespace
 
 void TDimMask::Show(HWND owner) {
@@ -64,6 +77,9 @@ void TDimMask::Hide() {
 }
 
 int TModalWindow::ShowModal(HWND owner) {
+  owner = ModalOwner(owner);
+  if (owner && fHandle && GetWindow(fHandle, GW_OWNER) != owner)
+    SetWindowLongPtrW(fHandle, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));   // re-owns a top-level window
   fEnded = false;
   fResult = CancelResult();
   TDimMask mask;

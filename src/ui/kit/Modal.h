@@ -29,7 +29,8 @@ class TDimMask {
 class TModalWindow : public TWindow {
  public:
   // Shows the window over `owner` (disabled and dimmed meanwhile) and
-  // answers the result given to EndModal.
+  // answers the result given to EndModal. When `owner` is disabled by a
+  // modal window of its own, the window goes over that one instead.
   int ShowModal(HWND owner);
   void EndModal(int result);
   bool Ended() const { return fEnded; }

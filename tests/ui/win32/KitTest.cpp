@@ -107,6 +107,33 @@ TEST(Kit, MessageDlgAnswersThePressedButton) {
   }
 }
 
+// A box asked for over a window that another box holds disabled (a late
+// report) goes over that box, which has the keyboard again afterwards.
+TEST(Kit, ModalOverADisabledOwnerGoesOverItsModalWindow) {
+  hwtest::UseRealWindows();
+  THost owner;
+  ASSERT_TRUE(owner.Make());
+  HWND first = nullptr, secondOwner = nullptr, activeAfter = nullptr;
+  hwtest::WhenWindowAppears(hw::ui::kMessageDlgClass, [&](HWND box) {
+    first = box;
+    // The second box is any box that is not the first.
+    hwtest::AfterDelay(100, [&] {
+      for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, hw::ui::kMessageDlgClass, nullptr)) != nullptr;)
+        if (w != first) {
+          secondOwner = GetWindow(w, GW_OWNER);
+          SendMessageW(hw::ui::FindControl(w, L"btnok"), BM_CLICK, 0, 0);
+        }
+    });
+    EXPECT_EQ(hw::ui::ShowMessageDlg(2, L"Late report", hw::ui::mbOK, owner.Handle()), IDOK);
+    activeAfter = GetActiveWindow();
+    SendMessageW(hw::ui::FindControl(box, L"btnok"), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(hw::ui::ShowMessageDlg(2, L"First", hw::ui::mbOK, owner.Handle()), IDOK);
+  EXPECT_EQ(secondOwner, first);
+  EXPECT_EQ(activeAfter, first);
+  EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+}
+
 TEST(Kit, LayoutKeepsProportionsAtAnyDpi) {
   hwtest::UseRealWindows();
   THost host;
@@ -195,6 +222,25 @@ TEST(Kit, LocalizeWalkAndBackToEnglish) {
   hw::Languages().SetActiveFile(dir / L"Languages\\Missing.ini");
   hw::ui::LocalizeWindow(host.Handle(), L"FrmTest");
   EXPECT_EQ(WindowText(scan), L"Scan");   // the English text comes back
+  hw::Languages().Reset();
+}
+
+// Another window that spelled a name first in other letters changes
+// neither finding the control nor its translation.
+TEST(Kit, NamesWorkWhateverSpellingCameFirst) {
+  hwtest::UseRealWindows();
+  hwtest::TempFolder dir;
+  dir.WriteText(L"Languages\\German.ini", L"[Translation]\r\nFrmTest.btnProbeCancel.Caption=Abbrechen\r\n",
+                hw::TextEncoding::Utf16Le);
+  THost first, second;
+  ASSERT_TRUE(first.Make());
+  ASSERT_TRUE(second.Make());
+  hw::ui::CreateButton(first.Handle(), 2, L"Cancel", L"btnprobecancel");
+  HWND cancel = hw::ui::CreateButton(second.Handle(), 2, L"Cancel", L"btnProbeCancel");
+  EXPECT_EQ(hw::ui::FindControl(second.Handle(), L"btnProbeCancel"), cancel);
+  hw::Languages().SetActiveFile(dir / L"Languages\\German.ini");
+  hw::ui::LocalizeWindow(second.Handle(), L"FrmTest", false);
+  EXPECT_EQ(WindowText(cancel), L"Abbrechen");
   hw::Languages().Reset();
 }
 

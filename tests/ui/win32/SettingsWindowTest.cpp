@@ -11,6 +11,7 @@
 #include "scanner/CheckTypeManager.h"
 #include "shell/Config.h"
 #include "shell/FileSystemPort.h"
+#include "shell/HttpPort.h"
 #include "shell/Language.h"
 #include "shell/Text.h"
 #include "ui/ProgramInfo.h"
@@ -40,6 +41,9 @@ class SettingsFromMainWindow : public testing::Test {
  protected:
   void SetUp() override {
     hwtest::UseRealWindows();
+    // The main window's online jobs and "Check Now" reach no real host.
+    http = std::make_shared<hw::FakeHttp>();
+    hw::SetHttp(http);
     hw::TConfig probe(hw::ui::ProgramEnvironment());
     configFile = probe.ConfigFile;
     hw::FileSystem().DeleteFile(configFile);
@@ -86,6 +90,7 @@ class SettingsFromMainWindow : public testing::Test {
 
   std::wstring configFile;
   std::unique_ptr<hw::TFrmHWD> form;
+  std::shared_ptr<hw::FakeHttp> http;
 };
 
 TEST_F(SettingsFromMainWindow, OkStoresTheTicksAndReloadsTheCleanerPage) {
@@ -100,6 +105,18 @@ TEST_F(SettingsFromMainWindow, OkStoresTheTicksAndReloadsTheCleanerPage) {
     const wchar_t* captions[] = {L"General", L"Area", L"Auto Run", L"ExClusion", L"User"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(WindowText(s.PageButton(static_cast<TSettingsPage>(i + 1))), captions[i]);
     UntickFonts(s);
+    // Each row shows its category's picture, from the list the cleaner page's tree uses.
+    HWND list = hw::ui::FindControl(s.PageWindow(TSettingsPage::Area), L"lsttype");
+    HIMAGELIST images = ListView_GetImageList(list, LVSIL_SMALL);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), hw::kScanTypeCount);
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_IMAGE;
+      item.iItem = i;
+      ASSERT_TRUE(ListView_GetItem(list, &item));
+      EXPECT_EQ(item.iImage, hw::CheckTypes().GetEntry(i).image) << i;
+    }
     EXPECT_TRUE(hw::CheckTypes().GetEntry(hw::_Fonts).Checked);   // not before Ok
     EXPECT_FALSE(IsWindowVisible(s.PageWindow(TSettingsPage::General)));
     Click(hw::ui::FindControl(s.Handle(), L"btnOk"));
@@ -118,10 +135,7 @@ TEST_F(SettingsFromMainWindow, OkStoresTheTicksAndReloadsTheCleanerPage) {
   hw::CheckTypes().GetEntry(hw::_Fonts).Checked = true;
 }
 
-// Hangs under Wine: the settings window stays open after its Cancel and
-// Esc (not yet understood; the presenter's Cancel rules are tested
-// natively). Run it with --gtest_also_run_disabled_tests.
-TEST_F(SettingsFromMainWindow, DISABLED_CancelAndEscChangeNothing) {
+TEST_F(SettingsFromMainWindow, CancelEscAndCloseChangeNothing) {
   const auto before = Ticks();
   OpenSettings([](hw::TFrmSettings& s) {
     UntickFonts(s);
@@ -129,10 +143,62 @@ TEST_F(SettingsFromMainWindow, DISABLED_CancelAndEscChangeNothing) {
   });
   OpenSettings([](hw::TFrmSettings& s) {
     UntickFonts(s);
+    // Esc as a user's key, to the focused list through the modal loop.
+    SetFocus(hw::ui::FindControl(s.PageWindow(TSettingsPage::Area), L"lsttype"));
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_ESCAPE, 0);
+  });
+  OpenSettings([](hw::TFrmSettings& s) {
+    UntickFonts(s);
     SendMessageW(s.Handle(), WM_CLOSE, 0, 0);   // the frame's close button
   });
   EXPECT_EQ(Ticks(), before);
   EXPECT_EQ(form->CleanerPageReloads(), 0);
+}
+
+// The refusal is a message box over the settings window; after it the
+// window is still open and usable, and Cancel then changes nothing.
+TEST_F(SettingsFromMainWindow, OkWithNoCategoryShowsTheErrorAndStaysOpen) {
+  const auto before = Ticks();
+  std::wstring error;
+  bool usableAfterError = false;
+  OpenSettings([&](hw::TFrmSettings& s) {
+    Click(s.PageButton(TSettingsPage::Area));
+    Click(hw::ui::FindControl(s.PageWindow(TSettingsPage::Area), L"btnnone"));
+    hwtest::AnswerMessageBox(s.Handle(), L"btnok", &error);
+    Click(hw::ui::FindControl(s.Handle(), L"btnOk"));
+    usableAfterError = !s.Ended() && IsWindowVisible(s.Handle()) && IsWindowEnabled(s.Handle());
+    Click(hw::ui::FindControl(s.Handle(), L"btnCancel"));
+  });
+  EXPECT_EQ(error, L"Please choose at least one area to scan.");
+  EXPECT_TRUE(usableAfterError);
+  EXPECT_EQ(Ticks(), before);
+  EXPECT_EQ(form->CleanerPageReloads(), 0);
+}
+
+// "Check Now" runs the main window's update check at once; its answer
+// comes over the settings window, which keeps the keyboard afterwards.
+TEST_F(SettingsFromMainWindow, CheckNowReportsOverTheSettingsWindow) {
+  std::wstring report;
+  HWND boxOwner = nullptr, activeAfter = nullptr, settingsWindow = nullptr;
+  OpenSettings([&](hw::TFrmSettings& s) {
+    settingsWindow = s.Handle();
+    hwtest::WhenWindowAppears(hw::ui::kMessageDlgClass, [&](HWND box) {
+      boxOwner = GetWindow(box, GW_OWNER);
+      report = WindowText(hw::ui::FindControl(box, L"lblmessage"));
+      Click(hw::ui::FindControl(box, L"btnok"));
+      hwtest::AfterDelay(300, [&] {
+        activeAfter = GetActiveWindow();
+        Click(hw::ui::FindControl(settingsWindow, L"btnCancel"));
+      });
+    });
+    Click(hw::ui::FindControl(s.PageWindow(TSettingsPage::General), L"btnchecknew"));
+  });
+  EXPECT_EQ(report, L"No effective update found.");
+  ASSERT_FALSE(http->sent.empty());
+  EXPECT_EQ(boxOwner, settingsWindow);
+  EXPECT_EQ(activeAfter, settingsWindow);
+  EXPECT_TRUE(IsWindowEnabled(form->Handle()));
 }
 
 // The window on its own, over a configuration of this prefix, with the
@@ -213,6 +279,100 @@ TEST_F(SettingsWindow, UserPageFollowsTheRadios) {
   Click(hw::ui::FindControl(s->Handle(), L"btnOk"));
   EXPECT_EQ(config->UsersList, (std::vector<std::wstring>{L"me", L"other"}));
   EXPECT_FALSE(config->AllUsers);
+}
+
+}  // namespace
+
+namespace {
+
+// The keyword dialog over the settings window, answered once with `act`.
+void AnswerKeywordDialog(HWND settings, std::function<void(HWND dialog, HWND edit)> act) {
+  hwtest::WhenOwnedWindowAppears(settings, hw::kInputWindowClass, [act](HWND dialog) {
+    HWND edit = hw::ui::FindControl(dialog, L"edtinput");
+    ASSERT_NE(edit, nullptr);
+    act(dialog, edit);
+  });
+}
+
+TEST_F(SettingsWindow, KeywordDialogAddsAnExclusionThatOkSaves) {
+  config->ExList = {L"HKEY_USERS\\Old"};
+  auto s = Make(L"");
+  Click(s->PageButton(TSettingsPage::Exclusion));
+  HWND page = s->PageWindow(TSettingsPage::Exclusion);
+  HWND list = hw::ui::FindControl(page, L"lstexclsion");
+  HWND add = hw::ui::FindControl(page, L"btnAdd");
+
+  // Ok waits for a text; Enter in the edit acts as Ok; wildcards are tidied.
+  bool okAtFirst = true, okWithText = false;
+  std::wstring caption, prompt;
+  AnswerKeywordDialog(s->Handle(), [&](HWND dialog, HWND edit) {
+    caption = WindowText(dialog);
+    prompt = WindowText(hw::ui::FindControl(dialog, L"lblprompt"));
+    okAtFirst = IsWindowEnabled(hw::ui::FindControl(dialog, L"btnok"));
+    SetWindowTextW(edit, L"a**b?*");
+    okWithText = IsWindowEnabled(hw::ui::FindControl(dialog, L"btnok"));
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(edit, WM_KEYUP, VK_RETURN, 0);
+  });
+  Click(add);
+  EXPECT_EQ(caption, L"Information");
+  EXPECT_EQ(prompt, L"Please enter your keyword:");
+  EXPECT_FALSE(okAtFirst);
+  EXPECT_TRUE(okWithText);
+  EXPECT_EQ(ListItems(list), (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"a*b*"}));
+
+  // The same entry in other letters and blanks is refused with a message box.
+  std::wstring error;
+  AnswerKeywordDialog(s->Handle(), [&](HWND dialog, HWND edit) {
+    SetWindowTextW(edit, L" A*B* ");
+    hwtest::AnswerMessageBox(s->Handle(), L"btnok", &error);
+    Click(hw::ui::FindControl(dialog, L"btnok"));
+  });
+  Click(add);
+  EXPECT_EQ(error, L"The item has listed in the lst.");
+
+  // Cancel adds nothing.
+  AnswerKeywordDialog(s->Handle(), [&](HWND dialog, HWND edit) {
+    SetWindowTextW(edit, L"HKEY_USERS\\Cancelled");
+    Click(hw::ui::FindControl(dialog, L"btncancel"));
+  });
+  Click(add);
+  EXPECT_EQ(ListItems(list), (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"a*b*"}));
+  EXPECT_TRUE(IsWindowEnabled(s->Handle()));
+  EXPECT_EQ(config->ExList.size(), 1u);   // until Ok
+
+  Click(hw::ui::FindControl(s->Handle(), L"btnOk"));
+  EXPECT_TRUE(s->Ended());
+  EXPECT_EQ(config->ExList, (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"a*b*"}));
+}
+
+// A picked file of good, bad and repeated lines: the good ones are listed,
+// and a report over the window says what was left out.
+TEST_F(SettingsWindow, ImportReportsWhatItLeftOut) {
+  config->ExList = {L"HKEY_USERS\\Old"};
+  dir.WriteText(L"picked.txt",
+                L"HKEY_CURRENT_USER\\Software\\Good\r\n"
+                L"not a registry path\r\n"
+                L"HKEY_USERS\\Old\r\n"
+                L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Good*\r\n"
+                L"HKEY_CURRENT_USER\\Software\\Bad=1\r\n"
+                L" hkey_current_user\\software\\good \r\n",
+                hw::TextEncoding::Utf8);
+  auto s = Make(dir / L"picked.txt");
+  Click(s->PageButton(TSettingsPage::Exclusion));
+  HWND page = s->PageWindow(TSettingsPage::Exclusion);
+  std::wstring report;
+  hwtest::AnswerMessageBox(s->Handle(), L"btnok", &report);
+  Click(hw::ui::FindControl(page, L"btnimport"));
+  EXPECT_EQ(report,
+            L"2 entries were added to the exclusion list.\r\n"
+            L"2 lines were left out: only registry paths that start with a root key such as HKEY_LOCAL_MACHINE are "
+            L"taken.\r\n"
+            L"2 entries were listed already.");
+  EXPECT_EQ(ListItems(hw::ui::FindControl(page, L"lstexclsion")),
+            (std::vector<std::wstring>{L"HKEY_USERS\\Old", L"HKEY_CURRENT_USER\\Software\\Good",
+                                       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Good*"}));
+  EXPECT_TRUE(IsWindowEnabled(hw::ui::FindControl(page, L"btnExport")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -9,6 +10,8 @@
 #include "shell/Language.h"
 #include "shell/SystemFlags.h"
 #include "ui/ProgramInfo.h"
+#include "ui/kit/Controls.h"
+#include "ui/kit/MessageDlg.h"
 #include "shell/win32/InstallWin32.h"
 
 namespace hwtest {
@@ -24,6 +27,7 @@ void CALLBACK RunDelayed(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 struct Watch {
+  HWND owner;   // null: any window of the class
   const wchar_t* className;
   std::function<void(HWND)> fn;
   int triesLeft;
@@ -35,7 +39,9 @@ void CALLBACK LookForWindow(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     return;
   }
-  HWND found = FindWindowW(gWatch->className, nullptr);
+  HWND found = nullptr;
+  while ((found = FindWindowExW(nullptr, found, gWatch->className, nullptr)) != nullptr)
+    if (!gWatch->owner || GetWindow(found, GW_OWNER) == gWatch->owner) break;
   if (!found && --gWatch->triesLeft > 0) return;
   KillTimer(nullptr, id);
   std::unique_ptr<Watch> w(gWatch);
@@ -46,9 +52,27 @@ void CALLBACK LookForWindow(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 void WhenWindowAppears(const wchar_t* className, std::function<void(HWND)> fn) {
+  WhenOwnedWindowAppears(nullptr, className, std::move(fn));
+}
+
+void WhenOwnedWindowAppears(HWND owner, const wchar_t* className, std::function<void(HWND)> fn) {
   delete gWatch;
-  gWatch = new Watch{className, std::move(fn), 200};
+  gWatch = new Watch{owner, className, std::move(fn), 200};
   SetTimer(nullptr, 0, 50, LookForWindow);
+}
+
+void AnswerMessageBox(HWND owner, const wchar_t* button, std::wstring* text) {
+  const std::wstring name = button;
+  WhenOwnedWindowAppears(owner, hw::ui::kMessageDlgClass, [name, text](HWND box) {
+    if (text) *text = WindowText(hw::ui::FindControl(box, L"lblmessage"));
+    HWND b = hw::ui::FindControl(box, name.c_str());
+    if (b) {
+      SendMessageW(b, BM_CLICK, 0, 0);
+      return;
+    }
+    ADD_FAILURE() << "the message box has no button " << testing::PrintToString(name);
+    PostMessageW(box, WM_CLOSE, 0, 0);
+  });
 }
 
 void UseRealWindows() {
