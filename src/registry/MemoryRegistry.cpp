@@ -197,25 +197,32 @@ MemoryRegistry::NodePtr MemoryRegistry::Walk(const NodePtr& from, std::span<cons
                                              bool create, bool* created, bool openLinkLast, int hops) {
   // Steps through references to the stored pointers: copying a shared
   // pointer per path part costs two atomic operations each. Each part is
-  // upper-cased once into a buffer kept per thread (a link followed below
-  // reuses it, after this part's lookup is done).
-  thread_local std::wstring folded;
+  // upper-cased once, on the stack when it fits (key names have at most
+  // 255 characters). No thread_local buffer: the cross compiler frees its
+  // storage before running its destructor when a thread ends.
+  wchar_t stackBuffer[256];
+  std::wstring heapBuffer;
   NodePtr followed;
   const NodePtr* at = &from;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const std::wstring& part = parts[k];
     Node* cur = at->get();
     if (!cur || cur->deleted) return nullptr;
-    folded.resize(part.size());
-    for (std::size_t i = 0; i < part.size(); ++i) folded[i] = FoldUpper(part[i]);
-    auto it = cur->children.find(std::wstring_view(folded));
+    wchar_t* buffer = stackBuffer;
+    if (part.size() > std::size(stackBuffer)) {
+      heapBuffer.resize(part.size());
+      buffer = heapBuffer.data();
+    }
+    for (std::size_t i = 0; i < part.size(); ++i) buffer[i] = FoldUpper(part[i]);
+    const std::wstring_view folded(buffer, part.size());
+    auto it = cur->children.find(folded);
     if (it == cur->children.end()) {
       if (!create) return nullptr;
       auto n = std::make_shared<Node>();
       n->name = part;
       n->lastWrite = Now();
       cur->lastWrite = n->lastWrite;
-      it = cur->children.emplace(folded, std::move(n)).first;
+      it = cur->children.emplace(std::wstring(folded), std::move(n)).first;
       if (created) *created = true;
     }
     at = &it->second;
@@ -252,7 +259,7 @@ MemoryRegistry::NodePtr MemoryRegistry::FollowLink(const NodePtr& link, int hops
   return Walk(root, parts, false, nullptr, false, hops + 1);
 }
 
-bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath, std::wstring* cursor) const {
+bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) const {
   if (h == HKEY_CLASSES_ROOT_) {
     out = Handle{};
     out.root = h;
@@ -278,8 +285,8 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath, std:
   auto it = fHandles.find(h);
   if (it == fHandles.end()) return false;
   // Reads and enumerations run once per call and need neither the path nor
-  // the cursor's name: copying their strings for each call was a large part
-  // of a scan.
+  // the cursor's name (EnumKey uses it in place): copying their strings for
+  // each call was a large part of a scan.
   const Handle& stored = *it->second;
   out.root = stored.root;
   out.node = stored.node;
@@ -287,7 +294,6 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath, std:
   out.access = stored.access;
   out.enumNext = stored.enumNext;
   if (withPath) out.path = stored.path;
-  if (cursor) cursor->assign(stored.enumAfter);
   return true;
 }
 
@@ -482,27 +488,38 @@ RegStatus MemoryRegistry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
 RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) {
   name.clear();
   Handle h;
-  // Both kept per thread: an in-order enumeration then allocates nothing.
-  thread_local std::wstring after, merged;
-  if (!ResolveHandle(key, h, false, &after)) return InvalidHandle;
-  const bool cursor = !IsPredefinedRoot(key) && index > 0 && h.enumNext == index;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  const bool predefined = IsPredefinedRoot(key);
   std::shared_lock lock(fTreeLock);
   if (!h.Alive()) return KeyDeleted;
   if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
   const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
   const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
   if (const Node* v = b ? b : a; v && v->enumFailure) return v->enumFailure;
+  // The cursor's name is used and replaced in place under the handle lock
+  // (always taken after the tree lock): an in-order enumeration then copies
+  // no name but the one returned.
+  std::unique_lock<std::mutex> handles;
+  Handle* stored = nullptr;
+  if (!predefined) {
+    handles = std::unique_lock(fHandleLock);
+    auto it = fHandles.find(key);
+    if (it == fHandles.end()) return InvalidHandle;
+    stored = it->second.get();
+  }
+  const bool cursor = stored && index > 0 && stored->enumNext == index;
   // The upper-cased name returned, where the cursor continues from.
   const std::wstring* found = nullptr;
+  std::wstring merged;
   if (cursor) {
     // The next child after the last one returned, from either side of a merged view.
     const Node* pick = nullptr;
     if (a) {
-      auto it = a->children.upper_bound(after);
+      auto it = a->children.upper_bound(stored->enumAfter);
       if (it != a->children.end()) { pick = it->second.get(); found = &it->first; }
     }
     if (b) {
-      auto it = b->children.upper_bound(after);
+      auto it = b->children.upper_bound(stored->enumAfter);
       if (it != b->children.end() && (!pick || it->first <= *found)) { pick = it->second.get(); found = &it->first; }
     }
     if (!pick) return NoMoreItems;
@@ -521,14 +538,9 @@ RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstri
     merged = ToUpper(name);
     found = &merged;
   }
-  if (!IsPredefinedRoot(key)) {
-    // Still under the tree lock, so `found` stays valid (the tree lock is
-    // always taken before the handle lock).
-    std::lock_guard hl(fHandleLock);
-    if (auto it = fHandles.find(key); it != fHandles.end()) {
-      it->second->enumNext = index + 1;
-      it->second->enumAfter.assign(*found);
-    }
+  if (stored) {
+    stored->enumNext = index + 1;
+    stored->enumAfter.assign(*found);
   }
   return Success;
 }

@@ -76,9 +76,8 @@ class MemoryRegistry : public RegistryPort {
   using NodePtr = std::shared_ptr<Node>;
 
   NodePtr RootNode(RegHandle root) const;
-  // `withPath`: also the handle's path (only opens below it need that);
-  // `cursor`: receives the enumeration cursor's last name.
-  bool ResolveHandle(RegHandle h, Handle& out, bool withPath = false, std::wstring* cursor = nullptr) const;
+  // `withPath`: also the handle's path (only opens below it need that).
+  bool ResolveHandle(RegHandle h, Handle& out, bool withPath = false) const;
   // The physical key(s) that a path below a handle names in a view.
   RegStatus Locate(RegHandle parent, std::wstring_view subKey, std::uint32_t view, bool create,
                    std::uint32_t access, Handle& out, bool* created, std::uint32_t options = 0);

@@ -73,10 +73,9 @@ void TExclusionList::Clear() {
 
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
-  // Called for every key a walk enters: the folded copy is kept per thread
-  // and every pattern is first tested against the path's character pairs.
-  thread_local std::wstring upper;
-  upper.assign(fullPath);
+  // Called for every key a walk enters: every pattern is first tested
+  // against the path's character pairs.
+  std::wstring upper(fullPath);
   std::uint64_t seen[64] = {};
   for (std::size_t i = 0; i < upper.size(); ++i) {
     upper[i] = FoldUpper(upper[i]);
