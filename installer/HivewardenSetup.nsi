@@ -7,7 +7,7 @@
 ;
 ; Built by scripts/package.sh:
 ;   makensis -DVERSION=a.b.c.d -DSTAGE=<folder> -DOUTFILE=<setup.exe> HivewardenSetup.nsi
-; STAGE holds x64\ and x86\ (hivewarden.exe, hwcli.exe), Languages\*.ini and,
+; STAGE holds x64\ and x86\ (hivewarden.exe, hwcli.exe), Languages\*.ini, 1c.ico and,
 ; when the build has one, optcfg. Optional: -DIS_JP=1 and the address
 ; overrides -DHOME_URL= -DSUPPORT_URL= -DHELP_URL= -DCONTACT_URL= -DUPDATE_URL=
 ; -DEULA_URL= -DPRIVACY_URL= -DUNINSTALL_URL=.
@@ -98,6 +98,7 @@ Section "${PRODUCT}" SecProgram
   !if /FileExists "${STAGE}\optcfg"
     File "${STAGE}\optcfg"
   !endif
+  File "${STAGE}\1c.ico"
   SetOutPath "$INSTDIR\Languages"
   File "${STAGE}\Languages\*.ini"
   SetOutPath "$INSTDIR"
@@ -141,6 +142,7 @@ Section "un.${PRODUCT}" SecUnProgram
   Delete "$INSTDIR\hivewarden.exe"
   Delete "$INSTDIR\hwcli.exe"
   Delete "$INSTDIR\optcfg"
+  Delete "$INSTDIR\1c.ico"
   Delete "$INSTDIR\Languages\*.ini"
   RMDir "$INSTDIR\Languages"
   Delete "$INSTDIR\uninstall.exe"

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program icon (a green honeycomb cell with a white check mark)
-into resources/hivewarden.ico at 16, 24, 32, 48 and 256 pixels."""
+into resources/hivewarden.ico, and the one-click cleaning shortcut's icon
+(the same cell in orange) into resources/1c.ico, at 16, 24, 32, 48 and 256
+pixels."""
 import math
 import os
 import struct
@@ -15,7 +17,7 @@ def dist_to_segment(px, py, ax, ay, bx, by):
     qx, qy = ax + t * vx, ay + t * vy
     return math.hypot(px - qx, py - qy)
 
-def pixel(x, y, n):
+def pixel(x, y, n, fill):
     # 4x4 supersampling for smooth edges.
     acc = [0.0, 0.0, 0.0, 0.0]
     for sy in range(4):
@@ -30,33 +32,37 @@ def pixel(x, y, n):
                 c = (255, 255, 255)
             else:
                 shade = 0.85 + 0.15 * (1 - v)
-                c = (int(0x16 * shade), int(0xA0 * shade), int(0x2C * shade))
+                c = (int(fill[0] * shade), int(fill[1] * shade), int(fill[2] * shade))
             acc[0] += c[0]; acc[1] += c[1]; acc[2] += c[2]; acc[3] += 255
     if acc[3] == 0:
         return (0, 0, 0, 0)
     k = acc[3] / 255
     return (int(acc[0] / k), int(acc[1] / k), int(acc[2] / k), int(acc[3] / 16))
 
-def dib(n):
+def dib(n, fill):
     rows = []
     for y in reversed(range(n)):
         row = b""
         for x in range(n):
-            r, g, b, a = pixel(x, y, n)
+            r, g, b, a = pixel(x, y, n, fill)
             row += bytes((b, g, r, a))
         rows.append(row)
     mask_row = b"\0" * (((n + 31) // 32) * 4)
     header = struct.pack("<IiiHHIIiiII", 40, n, n * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     return header + b"".join(rows) + mask_row * n
 
-sizes = [16, 24, 32, 48, 256]
-images = [dib(n) for n in sizes]
-out = struct.pack("<HHH", 0, 1, len(sizes))
-offset = 6 + 16 * len(sizes)
-for n, data in zip(sizes, images):
-    out += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
-    offset += len(data)
-out += b"".join(images)
-path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "hivewarden.ico")
-with open(path, "wb") as f:
-    f.write(out)
+def write_icon(name, fill):
+    sizes = [16, 24, 32, 48, 256]
+    images = [dib(n, fill) for n in sizes]
+    out = struct.pack("<HHH", 0, 1, len(sizes))
+    offset = 6 + 16 * len(sizes)
+    for n, data in zip(sizes, images):
+        out += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    out += b"".join(images)
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", name)
+    with open(path, "wb") as f:
+        f.write(out)
+
+write_icon("hivewarden.ico", (0x16, 0xA0, 0x2C))
+write_icon("1c.ico", (0xE0, 0x7A, 0x10))

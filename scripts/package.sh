@@ -2,7 +2,8 @@
 # Builds what Windows users download, into dist/ (or --out DIR):
 #   HivewardenSetup.exe              one installer for 32-bit and 64-bit Windows
 #   Hivewarden-<version>-portable.zip both programs of each bitness, the
-#                                    language files and an empty config.ini
+#                                    language files, the one-click shortcut's
+#                                    icon and an empty config.ini
 #                                    (which keeps settings beside the program)
 #   SHA256SUMS
 # --no-build packages the programs already built in build/win64 and build/win32.
@@ -45,6 +46,8 @@ for f in "$root"/resources/Languages/*.ini; do
   case "$f" in *.source.ini) ;; *) cp "$f" "$stage/Languages/" ;; esac
 done
 [ -f "$root/resources/optcfg" ] && cp "$root/resources/optcfg" "$stage/"
+# The one-click cleaning shortcut takes its icon from beside the program.
+cp "$root/resources/1c.ico" "$stage/"
 
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
@@ -60,6 +63,7 @@ for arch in x64:Hivewarden-64bit x86:Hivewarden-32bit; do
   mkdir -p "$dir/Languages"
   cp "$stage/${arch%%:*}/"*.exe "$dir/"
   cp "$stage/Languages/"*.ini "$dir/Languages/"
+  cp "$stage/1c.ico" "$dir/"
   : > "$dir/config.ini"
 done
 (cd "$tree" && zip -qrX "$portable" Hivewarden-64bit Hivewarden-32bit)

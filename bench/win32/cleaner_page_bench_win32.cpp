@@ -3,7 +3,10 @@
 // copied by a recorder, no window) and once through the real main window's
 // cleaner page (Start Scan pressed, rows in the tree), taking turns. For the
 // window it also shows the longest time its thread could not answer: a 10 ms
-// timer on that thread records the largest gap between its ticks. Not a test.
+// timer on that thread records the largest gap between its ticks. After each
+// window scan it opens the largest category (its rows go into the tree then)
+// and presses Select None and Select All with it open. Process CPU time is
+// shown beside the wall time: the machine may be shared. Not a test.
 //   bench/win32/cleaner-page-bench.sh [RUNS]
 #include <windows.h>
 #include <commctrl.h>
@@ -53,10 +56,21 @@ void PumpOnce() {
   MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
 }
 
+double CpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto s = [](FILETIME f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 1e7; };
+  return s(kernel) + s(user);
+}
+
 struct Run {
   double seconds = 0;
   std::size_t problems = 0;
   ULONGLONG longestGapMs = 0;
+  double cpu = 0;
+  // The largest category opened, then Select None and Select All with it open.
+  std::size_t openedRows = 0;
+  double openSeconds = 0, selectSeconds = 0;
 };
 
 Run ConsoleScan(const TConfig& config) {
@@ -72,26 +86,51 @@ Run ConsoleScan(const TConfig& config) {
   };
   SetMessenger(recorder);
   const auto start = Clock::now();
+  const double cpu = CpuSeconds();
   if (PrepareScanner(ScanSetupFrom(config), CheckTypes())) {
     StartScanner();
     if (TRegScanner* s = Scanner()) s->WaitForWorker();
   }
   Run r{Seconds(start, Clock::now()), results.size(), 0};
-  TFrmRegClean::UseKeyCounter();
+  r.cpu = CpuSeconds() - cpu;
   return r;
 }
 
 Run WindowScan(TFrmHWD& form) {
   TFrmRegClean* page = form.CleanerPage();
-  HWND scan = ui::FindControl(page->Handle(), L"btnScan");
+  TFrmRegClean::UseNoticeBatcher(page->Handle());
+  // "Scan again" once there are results: the main button then cleans.
+  HWND rescan = ui::FindControl(page->Handle(), L"btnrescan");
+  HWND scan = IsWindowVisible(rescan) ? rescan : ui::FindControl(page->Handle(), L"btnScan");
   gGap = {};
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
   const auto start = Clock::now();
+  const double cpu = CpuSeconds();
   SendMessageW(scan, BM_CLICK, 0, 0);
-  // Until the scan has ended and its last rows are in the tree.
+  // Until the scan has ended and the page has taken in all it was told.
   while (page->Presenter().State().Busy || IsEngineBusy() || page->Presenter().HasChanges()) PumpOnce();
   Run r{Seconds(start, Clock::now()), page->Presenter().EntryCount(), gGap.longest};
+  r.cpu = CpuSeconds() - cpu;
   KillTimer(nullptr, timer);
+
+  const auto& nodes = page->Presenter().Nodes();
+  std::size_t largest = 0;
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].EntryCount > nodes[largest].EntryCount) largest = i;
+  HWND tree = page->Tree();
+  if (HTREEITEM node = page->NodeItem(largest)) {
+    auto t0 = Clock::now();
+    TreeView_Expand(tree, node, TVE_EXPAND);
+    PumpOnce();
+    r.openSeconds = Seconds(t0, Clock::now());
+    for (HTREEITEM c = TreeView_GetChild(tree, node); c; c = TreeView_GetNextSibling(tree, c)) ++r.openedRows;
+    t0 = Clock::now();
+    SendMessageW(ui::FindControl(page->Handle(), L"btnnone"), BM_CLICK, 0, 0);
+    SendMessageW(ui::FindControl(page->Handle(), L"btnall"), BM_CLICK, 0, 0);
+    PumpOnce();
+    r.selectSeconds = Seconds(t0, Clock::now());
+    TreeView_Expand(tree, node, TVE_COLLAPSE);
+  }
   return r;
 }
 
@@ -129,8 +168,10 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < runs; ++i) {
     const Run a = ConsoleScan(config);
     const Run b = WindowScan(form);
-    std::printf("run %d: console %.2f s (%zu problems), window %.2f s (%zu problems), longest gap %llu ms\n", i + 1,
-                a.seconds, a.problems, b.seconds, b.problems, b.longestGapMs);
+    std::printf("run %d: console %.2f s (cpu %.2f s, %zu problems), window %.2f s (cpu %.2f s, %zu problems), "
+                "longest gap %llu ms; opening %zu rows %.2f s, none+all %.2f s\n",
+                i + 1, a.seconds, a.cpu, a.problems, b.seconds, b.cpu, b.problems, b.longestGapMs, b.openedRows,
+                b.openSeconds, b.selectSeconds);
     std::fflush(stdout);
     console.push_back(a.seconds);
     window.push_back(b.seconds);

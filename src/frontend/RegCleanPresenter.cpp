@@ -396,21 +396,7 @@ void TRegCleanPresenter::OnScanNotice(std::uintptr_t what, std::intptr_t lParam)
     case notice::kProblemFound: {
       auto entry = std::make_unique<TResultData>();
       CopyScanResult(*entry);
-      ++(entry->SafeToFix ? fScanCount.SafeItems : fScanCount.UnSafeItems);
-      TTreeChange add = Change(TTreeChange::Add, fNextId);
-      add.Category = entry->ScanSection;
-      add.Caption = EntryCaption(*entry);
-      add.Safe = entry->SafeToFix;
-      add.Checked = entry->Checked;
-      fEntries.emplace(fNextId++, std::move(entry));
-      Queue(std::move(add));
-      const int node = NodeOf(add.Category);
-      if (node >= 0) {
-        TCategoryNode& n = fNodes[static_cast<std::size_t>(node)];
-        ++n.EntryCount;
-        n.CountText = L" (" + TranslateFormat(kIssuesFound, {Num(n.EntryCount)}) + L")";
-        n.CountColor = pagecolor::kOrange;
-      }
+      AddProblem(std::move(entry));
       break;
     }
     case notice::kScanEnded:
@@ -428,6 +414,29 @@ void TRegCleanPresenter::OnScanNotice(std::uintptr_t what, std::intptr_t lParam)
       break;
     default:
       break;
+  }
+}
+
+void TRegCleanPresenter::OnProblemsFound(std::vector<TResultData>& found) {
+  for (TResultData& d : found) AddProblem(std::make_unique<TResultData>(std::move(d)));
+  found.clear();
+}
+
+void TRegCleanPresenter::AddProblem(std::unique_ptr<TResultData> entry) {
+  ++(entry->SafeToFix ? fScanCount.SafeItems : fScanCount.UnSafeItems);
+  TTreeChange add = Change(TTreeChange::Add, fNextId);
+  add.Category = entry->ScanSection;
+  add.Caption = EntryCaption(*entry);
+  add.Safe = entry->SafeToFix;
+  add.Checked = entry->Checked;
+  fEntries.emplace(fNextId++, std::move(entry));
+  const int node = NodeOf(add.Category);
+  Queue(std::move(add));
+  if (node >= 0) {
+    TCategoryNode& n = fNodes[static_cast<std::size_t>(node)];
+    ++n.EntryCount;
+    n.CountText = L" (" + TranslateFormat(kIssuesFound, {Num(n.EntryCount)}) + L")";
+    n.CountColor = pagecolor::kOrange;
   }
 }
 
@@ -455,6 +464,32 @@ void TRegCleanPresenter::SelectEntries(int which) {
 
 void TRegCleanPresenter::SetChecked(std::uint64_t id, bool checked) {
   if (const auto it = fEntries.find(id); it != fEntries.end()) it->second->Checked = checked;
+}
+
+void TRegCleanPresenter::SetNodeChecked(std::size_t node, bool checked) {
+  if (node >= fNodes.size()) return;
+  for (auto& [id, e] : fEntries)
+    if (e->ScanSection == fNodes[node].Id) e->Checked = checked;
+}
+
+std::vector<TNodeTicks> TRegCleanPresenter::NodeTicks() const {
+  std::vector<TNodeTicks> out(fNodes.size());
+  for (const auto& [id, e] : fEntries) {
+    const int node = NodeOf(e->ScanSection);
+    if (node < 0) continue;
+    TNodeTicks& t = out[static_cast<std::size_t>(node)];
+    ++t.Entries;
+    if (e->Checked) ++t.Checked;
+  }
+  return out;
+}
+
+std::vector<std::uint64_t> TRegCleanPresenter::EntriesOf(std::size_t node) const {
+  std::vector<std::uint64_t> out;
+  if (node >= fNodes.size()) return out;
+  for (const auto& [id, e] : fEntries)
+    if (e->ScanSection == fNodes[node].Id) out.push_back(id);
+  return out;
 }
 
 void TRegCleanPresenter::Ignore(const std::vector<std::uint64_t>& ids) {

@@ -84,6 +84,12 @@ struct TTreeChange {
   bool Safe = false, Checked = false;
 };
 
+// A category's entries and how many of them are ticked: its box is empty,
+// partly or fully ticked from these, without asking the tree.
+struct TNodeTicks {
+  std::int64_t Entries = 0, Checked = 0;
+};
+
 struct TCleanPageState {
   int Picture = 0;
   bool Animating = false;
@@ -136,6 +142,10 @@ class TRegCleanPresenter {
     fCurProcess = inCategory;
     FCurKey = std::move(curKey);
   }
+  // Problems the window collected on the scanner's thread (copied there as
+  // each was found) instead of one synchronous notice each; `found` is
+  // emptied. Same effect as a 1029 notice per entry, in order.
+  void OnProblemsFound(std::vector<TResultData>& found);
   // tmr1 (spinner and key text), tmrprocess, tmrcls.
   void OnSpinTimer();
   void OnProgressTimer();
@@ -144,6 +154,8 @@ class TRegCleanPresenter {
   // Ticking: 0 none, 1 all, 2 the safe ones; one entry by the user.
   void SelectEntries(int which);
   void SetChecked(std::uint64_t id, bool checked);
+  // Ticks or clears every entry of one category node.
+  void SetNodeChecked(std::size_t node, bool checked);
   // The context menu: items in order, each Index one of TPageMenu.
   enum TPageMenu { pmIgnore, pmrec, pmAll1, pmNone, pmGo, pmExport };
   std::vector<TMenuItem> ContextMenu(std::uint64_t selectedId) const;
@@ -164,6 +176,11 @@ class TRegCleanPresenter {
   const std::vector<std::wstring>& FailList() const { return FFailList; }
   THintType HintType() const { return fLastHintType; }
   bool Aborted() const { return fAborted; }
+  // Per category node, in node order.
+  std::vector<TNodeTicks> NodeTicks() const;
+  // The entries of one category node in the order found (the window puts
+  // them into the tree when the node is first opened).
+  std::vector<std::uint64_t> EntriesOf(std::size_t node) const;
   // Takes the queued tree changes (the window applies them in order).
   std::vector<TTreeChange> TakeChanges();
   bool HasChanges() const { return !fChanges.empty(); }
@@ -172,6 +189,7 @@ class TRegCleanPresenter {
 
  private:
   void SetBusy(bool busy);
+  void AddProblem(std::unique_ptr<TResultData> entry);
   void ClearResults();
   void BuildNodes();
   int NodeOf(TScanType id) const;

@@ -37,6 +37,9 @@ constexpr wchar_t kWindowName[] = L"FrmRegClean";
 constexpr int kSafeImage = kScanTypeCount, kUnsafeImage = kScanTypeCount + 1, kBlankImage = kScanTypeCount + 2;
 // Rows: 30 for categories, 24 below, as multiples of one base height.
 constexpr int kRowUnit = 6, kCategoryRows = 5, kEntryRows = 4;
+// Up to this many rows of one category are removed or re-ticked one by one;
+// past that the category is emptied and its rows put back.
+constexpr std::size_t kFewRows = 64;
 
 COLORREF Colour(std::uint32_t c) { return static_cast<COLORREF>(c); }
 
@@ -67,56 +70,88 @@ void SetText(HWND w, const std::wstring& text) {
   if (text != now) SetWindowTextW(w, text.c_str());
 }
 
-// The scanner reports every key it examines with a synchronous message; one
-// cross-thread message per key made a scan through the window many times
-// slower than the same scan in the console. Those notices are counted here,
-// on the worker's thread, and the page's progress timer reads the count and
-// the last key; every other message goes to its window as before.
-class TKeyNoticeCounter : public MessengerPort {
+// The scanner reports every key it examines and every problem it finds with
+// a synchronous message. Under Wine each cross-thread message is a round
+// trip through the server while the worker waits, which made a scan through
+// the window several times slower than the same scan in the console. On the
+// worker's own thread (no race with its writes) this messenger counts the
+// key notices, which the page's progress timer reads with the last key, and
+// copies each problem into a queue without telling anyone: the page takes
+// the whole queue on its 100 ms timer and before any other scanner notice,
+// so the order is kept (a message per problem, even posted, cost the worker
+// a server call each). Windows other than the page get every message as
+// before.
+class TScanNoticeBatcher : public MessengerPort {
  public:
   std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override {
-    if (message == notice::kScanner && wParam == notice::kKeyExamined) {
-      if (lParam == 1) fCount.fetch_add(1, std::memory_order_relaxed);
-      const auto now = std::chrono::steady_clock::now();
-      if (now - fLastCopy >= std::chrono::milliseconds(50)) {
-        fLastCopy = now;
-        std::wstring key = GetScanCurKey();   // the worker's own thread: no race with its writes
-        std::lock_guard lock(fLock);
-        fKey.swap(key);
+    if (message == notice::kScanner && window == fPage.load()) {
+      if (wParam == notice::kKeyExamined) {
+        if (lParam == 1) fCount.fetch_add(1, std::memory_order_relaxed);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - fLastCopy >= std::chrono::milliseconds(50)) {
+          fLastCopy = now;
+          std::wstring key = GetScanCurKey();
+          std::lock_guard lock(fLock);
+          fKey.swap(key);
+        }
+        return 0;
       }
-      return 0;
+      if (wParam == notice::kProblemFound) {
+        TResultData found;
+        CopyScanResult(found);
+        std::lock_guard lock(fLock);
+        fFound.push_back(std::move(found));
+        return 0;
+      }
+      if (wParam == notice::kCategoryStarted) fCount.store(0);
     }
-    if (message == notice::kScanner && wParam == notice::kCategoryStarted) fCount.store(0);
     return fWindows.Send(window, message, wParam, lParam);
   }
   bool Post(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
     return fWindows.Post(window, message, wParam, lParam);
   }
+  void SetPage(WindowHandle page) { fPage.store(page); }
   std::int64_t Count() const { return fCount.load(std::memory_order_relaxed); }
   std::wstring Key() const {
     std::lock_guard lock(fLock);
     return fKey;
   }
+  std::vector<TResultData> TakeFound() {
+    std::vector<TResultData> out;
+    std::lock_guard lock(fLock);
+    out.swap(fFound);
+    return out;
+  }
 
  private:
   Win32Messenger fWindows;
+  std::atomic<WindowHandle> fPage{0};
   std::atomic<std::int64_t> fCount{0};
   std::chrono::steady_clock::time_point fLastCopy{};   // worker thread only
   mutable std::mutex fLock;
   std::wstring fKey;
+  std::vector<TResultData> fFound;
 };
 
-std::shared_ptr<TKeyNoticeCounter> KeyCounter() {
-  static const auto counter = std::make_shared<TKeyNoticeCounter>();
-  return counter;
+std::shared_ptr<TScanNoticeBatcher> Batcher() {
+  static const auto batcher = std::make_shared<TScanNoticeBatcher>();
+  return batcher;
 }
 
 }  // namespace
 
 TFrmRegClean::TFrmRegClean(TConfig& config) : fConfig(config) {}
 
-void TFrmRegClean::UseKeyCounter() { SetMessenger(KeyCounter()); }
+void TFrmRegClean::UseNoticeBatcher(HWND page) {
+  Batcher()->SetPage(reinterpret_cast<WindowHandle>(page));
+  SetMessenger(Batcher());
+}
+
+void TFrmRegClean::TakeProblems() {
+  std::vector<TResultData> found = Batcher()->TakeFound();
+  if (!found.empty()) fPresenter->OnProblemsFound(found);
+}
 
 TFrmRegClean::~TFrmRegClean() {
   if (fImages) ImageList_Destroy(fImages);
@@ -127,7 +162,7 @@ bool TFrmRegClean::Create(HWND parent, const wchar_t*, const TText&, const wchar
   if (!TPanel::Create(parent, kWindowName)) return false;
   // Category captions and reasons in the user's language, as the page's own texts.
   UseLanguageFilesForScanTexts();
-  UseKeyCounter();
+  UseNoticeBatcher(fHandle);
   fPresenter = std::make_unique<TRegCleanPresenter>(fConfig, CheckTypes(), true, UserDateTime);
   fPresenter->OnBusyChanged = [this](bool busy) {
     if (OnBusyChanged) OnBusyChanged(busy);
@@ -160,6 +195,7 @@ void TFrmRegClean::CreateControls() {
   fBtnCancel = ui::CreateButton(fHandle, kBtnCancel, L"Cancel", L"btncancel");
   fBtnRescan = ui::CreateButton(fHandle, kBtnRescan, L"Scan again", L"btnrescan", ui::TButtonKind::Link);
   fTree.Create(fHandle, kTree, L"vtrc");
+  fTree.OnToggle = [this](HTREEITEM item, ui::TCheckState next) { OnToggle(item, next); };
   SetWindowLongPtrW(fTree.Handle(), GWL_STYLE,
                     (GetWindowLongPtrW(fTree.Handle(), GWL_STYLE) & ~TVS_HASLINES) | TVS_FULLROWSELECT);
   fBtnAll = ui::CreateButton(fHandle, kBtnAll, L"Select All", L"btnall");
@@ -176,8 +212,18 @@ void TFrmRegClean::CreateControls() {
   ui::SetControlName(fType, L"cbbtype");
   fLblDay = ui::CreateLabel(fHandle, L"Select day:", L"lblday", SS_LEFT | SS_NOPREFIX);
   fDays.Create(fHandle, kDays, L"cbbweek");
-  SetWindowLongPtrW(fDays.Handle(), GWL_STYLE,
-                    GetWindowLongPtrW(fDays.Handle(), GWL_STYLE) & ~(TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT));
+  // The panel's rule decides (it keeps one day): a choice it would undo is refused.
+  fDays.OnChanging = [this](std::size_t day, bool ticked) {
+    TDayList days = fSchedule->State().Days;
+    ToggleDay(days, day);
+    return day < days.Ticked.size() && days.Ticked[day] == ticked;
+  };
+  fDays.OnChange = [this] {
+    const auto& ticked = fSchedule->State().Days.Ticked;
+    for (std::size_t i = 0; i < ticked.size(); ++i)
+      if (fDays.Checked(i) != ticked[i]) fSchedule->ToggleDay(i);
+    RenderSchedule();
+  };
   fLblTime = ui::CreateLabel(fHandle, L"Time:", L"lbltime", SS_LEFT | SS_NOPREFIX);
   fTime = CreateWindowExW(0, DATETIMEPICK_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN,
                           0, 0, 10, 10, fHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTime)),
@@ -247,7 +293,7 @@ void TFrmRegClean::LayoutControls() {
   MoveWindow(fType, x, y + Scale(20), side, Scale(200), TRUE);
   y += Scale(56);
   MoveWindow(fLblDay, x, y, side, Scale(18), TRUE);
-  const int daysH = std::max(Scale(60), bottomRow - gap - (y + Scale(20)) - Scale(64));
+  const int daysH = Scale(28);
   MoveWindow(fDays.Handle(), x, y + Scale(20), side, daysH, TRUE);
   const bool days = fSchedule && fSchedule->State().DaysVisible;
   y = days ? y + Scale(20) + daysH + gap : y;
@@ -264,16 +310,15 @@ void TFrmRegClean::BuildNodes() {
   fItems.clear();
   const auto& nodes = fPresenter->Nodes();
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    HTREEITEM item = fTree.Add(nullptr, nodes[i].Caption, ui::csNone);
     TVITEMEXW tv{};
-    tv.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_INTEGRAL;
-    tv.hItem = item;
+    tv.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_INTEGRAL;
+    tv.pszText = const_cast<wchar_t*>(nodes[i].Caption.c_str());
     tv.lParam = static_cast<LPARAM>(i);
     tv.iImage = tv.iSelectedImage = nodes[i].Image;
     tv.iIntegral = kCategoryRows;
-    SendMessageW(fTree.Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-    fNodeItems.push_back(item);
+    fNodeItems.push_back(fTree.Insert(nullptr, tv, ui::csNone));
   }
+  fFilled.assign(nodes.size(), false);
   fPresenter->TakeChanges();   // the tree is new: nothing to replay
 }
 
@@ -284,18 +329,119 @@ std::size_t TFrmRegClean::NodeIndexOf(TScanType id) const {
   return nodes.size();
 }
 
-HTREEITEM TFrmRegClean::EntryItem(std::uint64_t id) const {
-  const auto it = fItems.find(id);
-  return it == fItems.end() ? nullptr : it->second;
+int TFrmRegClean::NodeOfItem(HTREEITEM item) const {
+  for (std::size_t i = 0; i < fNodeItems.size(); ++i)
+    if (fNodeItems[i] == item) return static_cast<int>(i);
+  return -1;
 }
 
-void TFrmRegClean::FixCategory(std::size_t node) {
-  if (node >= fNodeItems.size()) return;
+HTREEITEM TFrmRegClean::EntryItem(std::uint64_t id) const {
+  const auto it = fItems.find(id);
+  return it == fItems.end() ? nullptr : it->second.Item;
+}
+
+void TFrmRegClean::InsertEntry(std::size_t node, std::uint64_t id, const std::wstring& caption, bool safe,
+                               bool checked) {
+  TVITEMEXW tv{};
+  tv.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_INTEGRAL;
+  tv.pszText = const_cast<wchar_t*>(caption.c_str());
+  tv.lParam = static_cast<LPARAM>(id);
+  tv.iImage = tv.iSelectedImage = safe ? kSafeImage : kUnsafeImage;
+  tv.cChildren = 1;   // the reason line is added when the entry opens
+  tv.iIntegral = kEntryRows;
+  fItems[id] = {fTree.Insert(fNodeItems[node], tv, checked ? ui::csChecked : ui::csUnchecked), node};
+}
+
+void TFrmRegClean::FillNode(std::size_t node) {
+  if (node >= fFilled.size() || fFilled[node]) return;
+  fFilled[node] = true;
+  for (std::uint64_t id : fPresenter->EntriesOf(node))
+    if (const TResultData* e = fPresenter->Find(id)) InsertEntry(node, id, EntryCaption(*e), e->SafeToFix, e->Checked);
+}
+
+void TFrmRegClean::EmptyNode(std::size_t node) {
+  if (node >= fFilled.size() || !fFilled[node]) return;
   HWND t = fTree.Handle();
-  HTREEITEM child = TreeView_GetChild(t, fNodeItems[node]);
-  // A category shows a box only while it has entries.
-  if (child) fTree.FixParents(child);
-  else fTree.SetBox(fNodeItems[node], ui::csNone);
+  // The category goes with its rows and comes back empty: a delete per row
+  // would search the whole tree several times for each, and a collapse that
+  // resets the children crashes some tree views.
+  TVITEMEXW tv{};
+  tv.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_INTEGRAL;
+  tv.hItem = fNodeItems[node];
+  SendMessageW(t, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+  // The selection stays on the category when it or one of its rows had it.
+  HTREEITEM selected = TreeView_GetSelection(t);
+  while (selected && selected != fNodeItems[node]) selected = TreeView_GetParent(t, selected);
+  TreeView_DeleteItem(t, fNodeItems[node]);
+  const std::wstring& caption = fPresenter->Nodes()[node].Caption;
+  tv.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_INTEGRAL;
+  tv.hItem = nullptr;
+  tv.pszText = const_cast<wchar_t*>(caption.c_str());
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = node == 0 ? TVI_FIRST : fNodeItems[node - 1];
+  ins.itemex = tv;
+  fNodeItems[node] = TreeView_InsertItem(t, &ins);
+  if (selected) TreeView_SelectItem(t, fNodeItems[node]);
+  std::erase_if(fItems, [node](const auto& row) { return row.second.Node == node; });
+  fFilled[node] = false;
+}
+
+std::size_t TFrmRegClean::RowsIn(std::size_t node) const {
+  return static_cast<std::size_t>(
+      std::count_if(fItems.begin(), fItems.end(), [node](const auto& row) { return row.second.Node == node; }));
+}
+
+void TFrmRegClean::RefillNode(std::size_t node) {
+  HWND t = fTree.Handle();
+  const bool open = (TreeView_GetItemState(t, fNodeItems[node], TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  EmptyNode(node);
+  FillNode(node);
+  if (open) TreeView_Expand(t, fNodeItems[node], TVE_EXPAND);
+}
+
+void TFrmRegClean::SetBoxes(std::size_t node) {
+  // A changed box of an open row makes some tree views recount their
+  // scroll range over every shown row: past a few rows, emptying the
+  // category and putting its rows back with their boxes is far cheaper.
+  if (RowsIn(node) > kFewRows) {
+    RefillNode(node);
+    return;
+  }
+  for (const auto& [id, row] : fItems) {
+    if (row.Node != node) continue;
+    const TResultData* e = fPresenter->Find(id);
+    fTree.SetBox(row.Item, e && e->Checked ? ui::csChecked : ui::csUnchecked);
+  }
+}
+
+void TFrmRegClean::FixCategories() {
+  // From the presenter's counts: walking the rows would cost a message per row.
+  const std::vector<TNodeTicks> ticks = fPresenter->NodeTicks();
+  HWND t = fTree.Handle();
+  for (std::size_t i = 0; i < fNodeItems.size() && i < ticks.size(); ++i) {
+    const TNodeTicks& n = ticks[i];
+    // A category shows a box and its button only while it has entries.
+    const ui::TCheckState box = n.Entries == 0          ? ui::csNone
+                                : n.Checked == n.Entries ? ui::csChecked
+                                : n.Checked == 0         ? ui::csUnchecked
+                                                         : ui::csPartial;
+    // Only what changed: each change may redraw and recount the tree.
+    TVITEMW now{};
+    now.mask = TVIF_HANDLE | TVIF_CHILDREN | TVIF_STATE;
+    now.hItem = fNodeItems[i];
+    now.stateMask = TVIS_STATEIMAGEMASK;
+    TreeView_GetItem(t, &now);
+    const int children = n.Entries > 0 ? 1 : 0;
+    if (now.cChildren != children) {
+      TVITEMW tv{};
+      tv.mask = TVIF_HANDLE | TVIF_CHILDREN;
+      tv.hItem = fNodeItems[i];
+      tv.cChildren = children;
+      TreeView_SetItem(t, &tv);
+    }
+    if (fTree.State(fNodeItems[i]) != box) fTree.SetBox(fNodeItems[i], box);
+  }
 }
 
 void TFrmRegClean::ApplyChanges() {
@@ -304,59 +450,69 @@ void TFrmRegClean::ApplyChanges() {
   HWND t = fTree.Handle();
   fRendering = true;
   SendMessageW(t, WM_SETREDRAW, FALSE, 0);
-  std::set<std::size_t> touched;
+  std::vector<std::vector<HTREEITEM>> removed(fNodeItems.size());
+  bool recheck = false;
   for (const TTreeChange& c : changes) {
     switch (c.What) {
       case TTreeChange::Clear:
-        for (std::size_t i = 0; i < fNodeItems.size(); ++i) {
-          while (HTREEITEM child = TreeView_GetChild(t, fNodeItems[i])) TreeView_DeleteItem(t, child);
-          touched.insert(i);
-        }
-        fItems.clear();
+        for (std::size_t i = 0; i < fNodeItems.size(); ++i) EmptyNode(i);
+        for (auto& r : removed) r.clear();
+        recheck = false;
         break;
       case TTreeChange::Add: {
+        // The rows of a category nobody opened yet wait in the presenter.
         const std::size_t node = NodeIndexOf(c.Category);
-        if (node >= fNodeItems.size()) break;
-        HTREEITEM item = fTree.Add(fNodeItems[node], c.Caption, c.Checked ? ui::csChecked : ui::csUnchecked, false);
-        TVITEMEXW tv{};
-        tv.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_INTEGRAL;
-        tv.hItem = item;
-        tv.lParam = static_cast<LPARAM>(c.Id);
-        tv.iImage = tv.iSelectedImage = c.Safe ? kSafeImage : kUnsafeImage;
-        tv.cChildren = 1;   // the reason line is added when the entry opens
-        tv.iIntegral = kEntryRows;
-        SendMessageW(t, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-        fItems[c.Id] = item;
-        touched.insert(node);
+        if (node < fFilled.size() && fFilled[node]) InsertEntry(node, c.Id, c.Caption, c.Safe, c.Checked);
         break;
       }
       case TTreeChange::Remove: {
         const auto it = fItems.find(c.Id);
         if (it == fItems.end()) break;
-        HTREEITEM parent = TreeView_GetParent(t, it->second);
-        TreeView_DeleteItem(t, it->second);
+        removed[it->second.Node].push_back(it->second.Item);
         fItems.erase(it);
-        for (std::size_t i = 0; i < fNodeItems.size(); ++i)
-          if (fNodeItems[i] == parent) touched.insert(i);
         break;
       }
       case TTreeChange::Recheck:
-        for (const auto& [id, item] : fItems) {
-          const TResultData* e = fPresenter->Find(id);
-          fTree.SetBox(item, e && e->Checked ? ui::csChecked : ui::csUnchecked);
-        }
-        for (std::size_t i = 0; i < fNodeItems.size(); ++i) touched.insert(i);
+        recheck = true;
         break;
     }
   }
-  for (std::size_t node : touched) FixCategory(node);
+  for (std::size_t node = 0; node < removed.size(); ++node) {
+    if (removed[node].empty()) continue;
+    if (removed[node].size() <= kFewRows) {
+      for (HTREEITEM item : removed[node]) TreeView_DeleteItem(t, item);
+    } else {
+      // Many rows (after a clean): the category is emptied and what is left
+      // put back, instead of a search of the whole tree per removed row.
+      RefillNode(node);
+    }
+  }
+  if (recheck)
+    for (std::size_t node = 0; node < fFilled.size(); ++node)
+      if (fFilled[node]) SetBoxes(node);
+  FixCategories();
   SendMessageW(t, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(t, nullptr, TRUE);
   fRendering = false;
 }
 
-void TFrmRegClean::SyncChecksFromTree() {
-  for (const auto& [id, item] : fItems) fPresenter->SetChecked(id, fTree.State(item) == ui::csChecked);
+void TFrmRegClean::OnToggle(HTREEITEM item, ui::TCheckState next) {
+  const bool on = next == ui::csChecked;
+  if (const int node = NodeOfItem(item); node >= 0) {
+    fPresenter->SetNodeChecked(static_cast<std::size_t>(node), on);
+    if (fFilled[static_cast<std::size_t>(node)]) {
+      ui::TRedrawLock lock(fTree.Handle());
+      SetBoxes(static_cast<std::size_t>(node));
+    }
+  } else {
+    TVITEMW tv{};
+    tv.mask = TVIF_HANDLE | TVIF_PARAM;
+    tv.hItem = item;
+    if (!TreeView_GetItem(fTree.Handle(), &tv) || !fPresenter->Find(static_cast<std::uint64_t>(tv.lParam))) return;
+    fPresenter->SetChecked(static_cast<std::uint64_t>(tv.lParam), on);
+    fTree.SetBox(item, next);
+  }
+  FixCategories();
 }
 
 std::uint64_t TFrmRegClean::SelectedEntry() const {
@@ -406,12 +562,8 @@ void TFrmRegClean::RenderSchedule() {
   for (const TText& t : kRunTypeTexts)
     SendMessageW(fType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Translate(t).c_str()));
   SendMessageW(fType, CB_SETCURSEL, static_cast<WPARAM>(s.RunType), 0);
-  {
-    ui::TRedrawLock lock(fDays.Handle());
-    TreeView_DeleteAllItems(fDays.Handle());
-    for (std::size_t i = 0; i < s.Days.Captions.size(); ++i)
-      fDays.Add(nullptr, s.Days.Captions[i], s.Days.Ticked[i] ? ui::csChecked : ui::csUnchecked);
-  }
+  fDays.SetItems(s.Days.Captions);
+  for (std::size_t i = 0; i < s.Days.Captions.size(); ++i) fDays.SetChecked(i, s.Days.Ticked[i]);
   SYSTEMTIME st;
   GetLocalTime(&st);
   st.wHour = static_cast<WORD>(s.Hour);
@@ -467,20 +619,6 @@ void TFrmRegClean::OnCommand(int id, int code) {
     case kBtnAll: fPresenter->SelectEntries(1); break;
     case kBtnRe: fPresenter->SelectEntries(2); break;
     case kBtnNone: fPresenter->SelectEntries(0); break;
-    case kTree:
-      if (code == ui::kCheckChanged && !fRendering) SyncChecksFromTree();
-      return;
-    case kDays:
-      if (code == ui::kCheckChanged && !fRendering) {
-        // The list may show a box that was just cleared: the panel decides.
-        const auto& ticked = fSchedule->State().Days.Ticked;
-        std::size_t i = 0;
-        for (HTREEITEM item = TreeView_GetRoot(fDays.Handle()); item && i < ticked.size();
-             item = TreeView_GetNextSibling(fDays.Handle(), item), ++i)
-          if ((fDays.State(item) == ui::csChecked) != ticked[i]) fSchedule->ToggleDay(i);
-        RenderSchedule();
-      }
-      return;
     case kType:
       if (code == CBN_SELCHANGE && !fRendering) {
         fSchedule->SetRunType(static_cast<TRunType>(SendMessageW(fType, CB_GETCURSEL, 0, 0)));
@@ -518,19 +656,24 @@ LRESULT TFrmRegClean::OnNotify(NMHDR& n) {
       return CustomDraw(reinterpret_cast<NMTVCUSTOMDRAW&>(n));
     case TVN_ITEMEXPANDINGW: {
       auto& tv = reinterpret_cast<NMTREEVIEWW&>(n);
+      if ((tv.action & (TVE_COLLAPSE | TVE_EXPAND)) != TVE_EXPAND) return FALSE;
       if (fPresenter->State().Busy) return TRUE;   // nodes stay shut while busy
       HTREEITEM item = tv.itemNew.hItem;
-      if (tv.action == TVE_EXPAND && TreeView_GetParent(t, item) && !TreeView_GetChild(t, item)) {
+      if (const int node = NodeOfItem(item); node >= 0) {
+        FillNode(static_cast<std::size_t>(node));
+        return FALSE;
+      }
+      if (!TreeView_GetChild(t, item)) {
         const TResultData* e = fPresenter->Find(static_cast<std::uint64_t>(tv.itemNew.lParam));
         if (!e) return TRUE;
-        HTREEITEM line = fTree.Add(item, ReasonText(*e), ui::csNone, false);
+        const std::wstring reason = ReasonText(*e);
         TVITEMEXW x{};
-        x.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_INTEGRAL;
-        x.hItem = line;
+        x.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_INTEGRAL;
+        x.pszText = const_cast<wchar_t*>(reason.c_str());
         x.lParam = tv.itemNew.lParam;
         x.iImage = x.iSelectedImage = kBlankImage;
         x.iIntegral = kEntryRows;
-        SendMessageW(t, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&x));
+        fTree.Insert(item, x, ui::csNone);
       }
       return FALSE;
     }
@@ -568,22 +711,21 @@ LRESULT TFrmRegClean::CustomDraw(NMTVCUSTOMDRAW& cd) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
-      auto item = reinterpret_cast<HTREEITEM>(cd.nmcd.dwItemSpec);
-      HTREEITEM parent = TreeView_GetParent(t, item);
       // The selected row in the theme's colours (the system's are light).
       const ui::TTheme& theme = ui::CurrentTheme();
       if (cd.nmcd.uItemState & CDIS_SELECTED) {
         cd.clrText = theme.Text;
         cd.clrTextBk = theme.ButtonHot;
       }
-      if (parent && TreeView_GetParent(t, parent)) {
+      // By level, not by asking the tree for parents (a search of all rows each).
+      if (cd.iLevel >= 2) {
         // The reason line: bold, green for a safe entry, orange for the others.
         const TResultData* e = fPresenter->Find(static_cast<std::uint64_t>(cd.nmcd.lItemlParam));
         cd.clrText = Colour(e && e->SafeToFix ? pagecolor::kGreen : pagecolor::kOrange);
         if (fReasonFont) SelectObject(cd.nmcd.hdc, fReasonFont);
         return CDRF_NEWFONT;
       }
-      return parent ? CDRF_NEWFONT : CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
+      return cd.iLevel > 0 ? CDRF_NEWFONT : CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
     }
     case CDDS_ITEMPOSTPAINT: {
       // Behind a category: its count, its summary when selected, the spinner or the safe mark.
@@ -609,8 +751,8 @@ LRESULT TFrmRegClean::CustomDraw(NMTVCUSTOMDRAW& cd) {
         GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &sz);
         x += sz.cx + Scale(6);
       };
-      const bool hasChildren = TreeView_GetChild(t, item) != nullptr;
-      if (!n.CountText.empty()) text(n.CountText, Colour(hasChildren ? pagecolor::kOrange : pagecolor::kGreen));
+      const bool hasEntries = n.EntryCount > 0;
+      if (!n.CountText.empty()) text(n.CountText, Colour(hasEntries ? pagecolor::kOrange : pagecolor::kGreen));
       if (cd.nmcd.uItemState & CDIS_SELECTED) text(n.Summary, Colour(pagecolor::kGrey));
       const int size = Scale(14), cy = (r.top + r.bottom) / 2;
       if (n.StateImg >= 0) {
@@ -624,7 +766,7 @@ LRESULT TFrmRegClean::CustomDraw(NMTVCUSTOMDRAW& cd) {
           FillRect(dc, &dot, b);
           DeleteObject(b);
         }
-      } else if (n.Scanned && !hasChildren && n.EntryCount == 0) {
+      } else if (n.Scanned && !hasEntries) {
         HPEN pen = CreatePen(PS_SOLID, Scale(2), Colour(pagecolor::kGreen));
         HGDIOBJ old = SelectObject(dc, pen);
         MoveToEx(dc, x, cy, nullptr);
@@ -716,8 +858,9 @@ void TFrmRegClean::SaveAllChanges() {
 LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case notice::kScanner:
+      TakeProblems();   // what was found before this notice comes first
       fPresenter->OnScanNotice(wParam, lParam);
-      // Per key only counted; the rows wait for the timer; the rest is drawn now.
+      // Per key only counted; the rest is drawn now.
       if (wParam == notice::kKeyExamined || wParam == notice::kProblemFound) return 0;
       if (wParam == notice::kScanStarted) {
         ApplyChanges();
@@ -733,6 +876,7 @@ LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_TIMER:
       if (wParam == kSpinTimer) {
+        TakeProblems();
         fPresenter->OnSpinTimer();
         ApplyChanges();
         SetText(fInfo, fPresenter->State().Info);
@@ -742,7 +886,7 @@ LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             TreeView_GetItemRect(fTree.Handle(), fNodeItems[static_cast<std::size_t>(node)], &r, FALSE))
           InvalidateRect(fTree.Handle(), &r, FALSE);
       } else if (wParam == kProgressTimer) {
-        fPresenter->OnKeysExamined(KeyCounter()->Count(), KeyCounter()->Key());
+        fPresenter->OnKeysExamined(Batcher()->Count(), Batcher()->Key());
         fPresenter->OnProgressTimer();
         SendMessageW(fProgress, PBM_SETRANGE32, 0,
                      static_cast<LPARAM>(std::max<std::int64_t>(1, fPresenter->State().ProgressMax)));
@@ -753,6 +897,7 @@ LRESULT TFrmRegClean::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_COMMAND:
+      if (fDays.HandleCommand(wParam, lParam)) return 0;
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_CTLCOLORSTATIC:

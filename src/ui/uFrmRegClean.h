@@ -6,8 +6,11 @@
 // forwards events and notices and draws their state.
 //
 // Threads: window thread only. The scanner's and cleaner's workers reach it
-// by synchronous messages (2024, 2025); rows found during a scan are put
-// into the tree in batches by the 100 ms timer, not one per notice.
+// by synchronous messages (2024, 2025). A category's entries go into the
+// tree when the category is first opened (never during a scan, when the
+// categories stay shut); the boxes of the categories come from the
+// presenter's counts. Large results thus cost the window nothing while
+// scanning, and no action walks more rows than the opened categories hold.
 #include <windows.h>
 
 #include <functional>
@@ -17,6 +20,7 @@
 
 #include "frontend/CleanSchedule.h"
 #include "frontend/RegCleanPresenter.h"
+#include "ui/kit/CheckDropDown.h"
 #include "ui/kit/CheckTree.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Menu.h"
@@ -38,8 +42,9 @@ class TFrmRegClean : public TPageFrame {
   void Restyle() override;       // SetStyle
   void SetFonts(const ui::TFonts& fonts) override;
   // Installs the process messenger that counts the scanner's per-key
-  // notices instead of sending each to the page (done by Create).
-  static void UseKeyCounter();
+  // notices and queues its problems for `page` instead of sending each
+  // (done by Create).
+  static void UseNoticeBatcher(HWND page);
   // The categories changed in the settings.
   void ReLoad();
   // At close: the results go.
@@ -51,13 +56,14 @@ class TFrmRegClean : public TPageFrame {
   // For tests, the benchmark and the screenshots.
   TRegCleanPresenter& Presenter() { return *fPresenter; }
   TSchedulePanel& Schedule() { return *fSchedule; }
+  ui::TCheckDropDown& Days() { return fDays; }
   HWND Tree() const { return fTree.Handle(); }
   // The tree item of a category node (in node order) and of an entry.
   HTREEITEM NodeItem(std::size_t node) const { return node < fNodeItems.size() ? fNodeItems[node] : nullptr; }
   HTREEITEM EntryItem(std::uint64_t id) const;
   // Runs a context-menu command for the selected item as if chosen.
   void RunMenuCommand(int index);
-  // Puts queued rows into the tree now.
+  // Applies the queued changes to the tree now.
   void ApplyChanges();
 
  protected:
@@ -66,13 +72,21 @@ class TFrmRegClean : public TPageFrame {
 
  private:
   void CreateControls();
+  void TakeProblems();
   void MakeImages();
   void BuildNodes();
   void Render();
   void RenderSchedule();
-  void SyncChecksFromTree();
-  void FixCategory(std::size_t node);
+  void FixCategories();
+  void FillNode(std::size_t node);
+  void EmptyNode(std::size_t node);
+  void RefillNode(std::size_t node);
+  void SetBoxes(std::size_t node);
+  std::size_t RowsIn(std::size_t node) const;
+  void InsertEntry(std::size_t node, std::uint64_t id, const std::wstring& caption, bool safe, bool checked);
+  void OnToggle(HTREEITEM item, ui::TCheckState next);
   std::size_t NodeIndexOf(TScanType id) const;
+  int NodeOfItem(HTREEITEM item) const;
   void OnCommand(int id, int code);
   LRESULT OnNotify(NMHDR& n);
   LRESULT CustomDraw(NMTVCUSTOMDRAW& cd);
@@ -90,11 +104,17 @@ class TFrmRegClean : public TPageFrame {
   HWND fBtnAll = nullptr, fBtnRe = nullptr, fBtnNone = nullptr, fHistory = nullptr;
   HWND fLblScheduler = nullptr, fSwitch = nullptr, fLblType = nullptr, fType = nullptr, fLblDay = nullptr;
   HWND fLblTime = nullptr, fTime = nullptr, fNextTime = nullptr;
-  ui::TCheckTree fTree, fDays;
+  ui::TCheckTree fTree;
+  ui::TCheckDropDown fDays;
   HIMAGELIST fImages = nullptr;
   HFONT fReasonFont = nullptr;
   std::vector<HTREEITEM> fNodeItems;
-  std::unordered_map<std::uint64_t, HTREEITEM> fItems;
+  std::vector<bool> fFilled;   // per node: its entries are in the tree
+  struct TRow {
+    HTREEITEM Item;
+    std::size_t Node;
+  };
+  std::unordered_map<std::uint64_t, TRow> fItems;   // the entries in the tree
   ui::TPopupMenu fMenu;
   bool fRendering = false;
   bool fScanTimers = false, fCleanTimer = false;

@@ -58,7 +58,7 @@ cleanup
 
 install_silently() {
   run "$out/HivewardenSetup.exe" /S
-  for f in hivewarden.exe hwcli.exe uninstall.exe Languages/English.ini; do
+  for f in hivewarden.exe hwcli.exe uninstall.exe Languages/English.ini 1c.ico; do
     [ -f "$inst/$f" ] || fail "not installed: $f"
   done
 }
@@ -121,7 +121,7 @@ import sys, zipfile
 names = set(zipfile.ZipFile(sys.argv[1]).namelist())
 z = zipfile.ZipFile(sys.argv[1])
 for top in ("Hivewarden-64bit", "Hivewarden-32bit"):
-    for f in ("hivewarden.exe", "hwcli.exe", "Languages/English.ini", "config.ini"):
+    for f in ("hivewarden.exe", "hwcli.exe", "Languages/English.ini", "config.ini", "1c.ico"):
         assert top + "/" + f in names, (top, f, sorted(names))
     assert z.getinfo(top + "/config.ini").file_size == 0
     assert not [n for n in names if n.endswith(".source.ini")]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "cleaner/CleanRecord.h"
 #include "frontend/CleanSchedule.h"
@@ -164,6 +165,12 @@ class RegCleanPage : public hwtest::ConfigFixture {
 "Usb"="Q:\\Tools\\usbtool.exe"
 "Here"="C:\\Apps\\here.exe")R");
   }
+  // The run key's two and a program gone from the run-once key (safe).
+  void PlantThreeProblems() {
+    PlantRunKey();
+    Plant(LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunOnce]
+"Old"="C:\\Apps\\old.exe")R");
+  }
   bool HasValue(std::wstring_view name) { return RegValueExists(HKEY_CURRENT_USER_, kRun, name); }
   std::vector<TTreeChange> Adds() {
     std::vector<TTreeChange> out;
@@ -295,9 +302,7 @@ TEST_F(RegCleanPage, ABackupThatFailsRemovesNothingAndSaysSo) {
 }
 
 TEST_F(RegCleanPage, TickingAndIgnoring) {
-  PlantRunKey();
-  Plant(LR"R([HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunOnce]
-"Old"="C:\\Apps\\old.exe")R");
+  PlantThreeProblems();
   page->StartScan();
   ASSERT_EQ(page->EntryCount(), 3u);
   const auto adds = Adds();
@@ -319,6 +324,79 @@ TEST_F(RegCleanPage, TickingAndIgnoring) {
   EXPECT_EQ(page->State().Headline, L"A total of 2 problems were found in this time, 1 were unsafe entries.");
   page->StartScan();
   EXPECT_EQ(page->EntryCount(), 2u);   // the ignored one stays out
+}
+
+// The window copies problems on the scanner's thread and hands them over in
+// batches, before the next other notice: the page must end up exactly as
+// with one notice per problem.
+TEST_F(RegCleanPage, ProblemsHandedOverInBatchesGiveTheSamePage) {
+  PlantThreeProblems();
+  page->StartScan();
+  ASSERT_EQ(page->EntryCount(), 3u);
+  const std::wstring headline = page->State().Headline;
+  std::vector<std::wstring> captions;
+  for (const auto& a : Adds()) captions.push_back(a.Caption + L"/" + ReasonText(*page->Find(a.Id)));
+  std::vector<std::wstring> counts;
+  for (const auto& n : page->Nodes()) counts.push_back(n.CountText);
+
+  std::vector<TResultData> pending;
+  messenger->handler = [&](const TRecordedMessage& m) -> std::intptr_t {
+    if (m.message != notice::kScanner) return 0;
+    if (m.wParam == notice::kProblemFound) {
+      pending.emplace_back();
+      CopyScanResult(pending.back());
+      return 0;
+    }
+    if (!pending.empty()) page->OnProblemsFound(pending);
+    EXPECT_TRUE(pending.empty());
+    page->OnScanNotice(m.wParam, m.lParam);
+    return 0;
+  };
+  page->StartScan();
+  EXPECT_EQ(page->EntryCount(), 3u);
+  EXPECT_EQ(page->State().Headline, headline);
+  std::vector<std::wstring> again;
+  for (const auto& a : Adds()) again.push_back(a.Caption + L"/" + ReasonText(*page->Find(a.Id)));
+  EXPECT_EQ(again, captions);
+  for (std::size_t i = 0; i < page->Nodes().size(); ++i) EXPECT_EQ(page->Nodes()[i].CountText, counts[i]);
+}
+
+// A category's box comes from these counts, whatever rows the tree holds.
+TEST_F(RegCleanPage, CategoryTicksFollowTheEntries) {
+  PlantThreeProblems();
+  page->StartScan();
+  const std::size_t run = 1;   // the start-up node (fonts first)
+  ASSERT_EQ(page->Nodes()[run].Id, _Startup);
+  const std::vector<std::uint64_t> ids = page->EntriesOf(run);
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));   // the order found
+  EXPECT_TRUE(page->EntriesOf(0).empty());
+  EXPECT_TRUE(page->EntriesOf(7).empty());   // no such node
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    std::int64_t checked;
+  } steps[] = {
+      {"after the scan: the safe ones", [] {}, 2},
+      {"category cleared", [&] { page->SetNodeChecked(run, false); }, 0},
+      {"category ticked", [&] { page->SetNodeChecked(run, true); }, 3},
+      {"one entry cleared", [&] { page->SetChecked(ids[0], false); }, 2},
+      {"select none", [&] { page->SelectEntries(0); }, 0},
+      {"other category ticked", [&] { page->SetNodeChecked(0, true); }, 0},
+      {"select all", [&] { page->SelectEntries(1); }, 3},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.act();
+    const std::vector<TNodeTicks> ticks = page->NodeTicks();
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0].Entries, 0);
+    EXPECT_EQ(ticks[1].Entries, 3);
+    EXPECT_EQ(ticks[1].Checked, s.checked);
+  }
+  page->Ignore({ids[1]});
+  EXPECT_EQ(page->NodeTicks()[1].Entries, 2);
+  EXPECT_EQ(page->EntriesOf(run), (std::vector<std::uint64_t>{ids[0], ids[2]}));
 }
 
 TEST_F(RegCleanPage, ScanEndings) {

@@ -148,8 +148,8 @@ void ShootCleanerPage(hw::TFrmHWD& form) {
   Pump(300);
   HWND tree = page->Tree();
   for (std::size_t n = 0; HTREEITEM node = page->NodeItem(n); ++n) {
+    TreeView_Expand(tree, node, TVE_EXPAND);   // its rows go into the tree now
     if (HTREEITEM first = TreeView_GetChild(tree, node)) {
-      TreeView_Expand(tree, node, TVE_EXPAND);
       TreeView_Expand(tree, first, TVE_EXPAND);
       TreeView_SelectItem(tree, node);
       break;

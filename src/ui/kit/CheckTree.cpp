@@ -57,6 +57,17 @@ HTREEITEM TCheckTree::Add(HTREEITEM parent, const std::wstring& text, TCheckStat
   return item;
 }
 
+HTREEITEM TCheckTree::Insert(HTREEITEM parent, TVITEMEXW item, TCheckState state) {
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent ? parent : TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  item.mask |= TVIF_STATE;
+  item.stateMask |= TVIS_STATEIMAGEMASK;
+  item.state = (item.state & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(state + 1);
+  ins.itemex = item;
+  return TreeView_InsertItem(fTree, &ins);
+}
+
 TCheckState TCheckTree::State(HTREEITEM item) const {
   const UINT image = (TreeView_GetItemState(fTree, item, TVIS_STATEIMAGEMASK) >> 12) & 0xF;
   return image >= 2 ? static_cast<TCheckState>(image - 1) : image == 1 ? csUnchecked : csNone;
@@ -92,8 +103,14 @@ void TCheckTree::SetState(HTREEITEM item, TCheckState state) {
 }
 
 void TCheckTree::Toggle(HTREEITEM item) {
-  if (State(item) == csNone) return;
-  SetState(item, State(item) == csChecked ? csUnchecked : csChecked);
+  const TCheckState now = State(item);
+  if (now == csNone) return;
+  const TCheckState next = now == csChecked ? csUnchecked : csChecked;
+  if (OnToggle) {
+    OnToggle(item, next);
+    return;
+  }
+  SetState(item, next);
   Changed();
 }
 

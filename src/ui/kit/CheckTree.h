@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 
 namespace hw::ui {
@@ -24,6 +25,11 @@ class TCheckTree {
   // `fixParents` false leaves the parents for one FixParents after a batch
   // (each fix walks all siblings).
   HTREEITEM Add(HTREEITEM parent, const std::wstring& text, TCheckState state = csUnchecked, bool fixParents = true);
+  // Appends below `parent` with the caller's fields (text, pictures,
+  // parameter, height...) and the box in one message. Some tree views search
+  // every item for each message that names one, so a second message per row
+  // makes a large tree quadratic. The parents are left to the caller.
+  HTREEITEM Insert(HTREEITEM parent, TVITEMEXW item, TCheckState state);
   TCheckState State(HTREEITEM item) const;
   // Sets an item and its branch, then brings its parents in line.
   void SetState(HTREEITEM item, TCheckState state);
@@ -33,6 +39,12 @@ class TCheckTree {
   void FixParents(HTREEITEM item) const;
   // Removes or gives back an item's box (csNone or a state).
   void SetBox(HTREEITEM item, TCheckState state) const { Put(item, state); }
+
+  // When set, a click or Space on a box calls this with the item and the
+  // state it should get, and the tree changes nothing itself (nor sends
+  // kCheckChanged): an owner that keeps the states of a large tree sets
+  // only the boxes that change.
+  std::function<void(HTREEITEM, TCheckState)> OnToggle;
 
  private:
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
