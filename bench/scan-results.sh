@@ -17,4 +17,4 @@ export HW_BUILD_DIR="$root/build/win64"
 export WINEPREFIX="$HW_BUILD_DIR/bench-prefix"
 [ -f "$WINEPREFIX/.hw-classes-100000" ] || HW_BENCH_PREPARE_ONLY=1 bash "$root/bench/wine-scan-bench.sh"
 "$root/cmake/wine-run.sh" "$exe" scan --level deep --category $(seq 0 19) --json - 2>/dev/null |
-  sed -E 's/"seconds": [0-9.e+-]+/"seconds": 0/' >"$out/wine.json"
+  sed -E 's/"seconds": ?[0-9.e+-]+/"seconds": 0/' >"$out/wine.json"

@@ -153,6 +153,20 @@ void BM_ScanToBareRatio(benchmark::State& state) {
   state.counters["ratioMean"] = sum / runs;
 }
 
+// One bare enumeration and one full scan, for an instruction-count profile
+// (valgrind --tool=callgrind --toggle-collect='*BareWalkAll*'
+// --toggle-collect='*ScanOnce*'): their inclusive counts give a ratio that
+// the machine's load cannot move.
+void BM_ProfileOnce(benchmark::State& state) {
+  World& w = TheWorld();
+  Install(w);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BareWalkAll(w));
+    std::uint64_t keys = 0;
+    benchmark::DoNotOptimize(ScanOnce(w, keys));
+  }
+}
+
 // Time from Stop until the scan-ended notice (what the window sees) and
 // until the worker has ended, at points spread over the whole scan (trial
 // i of n stops after i/n of a full scan's duration).
@@ -206,6 +220,7 @@ void BM_StopLatency(benchmark::State& state) {
 BENCHMARK(BM_BareEnumeration)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullDeepScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScanToBareRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProfileOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StopLatency)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 }  // namespace

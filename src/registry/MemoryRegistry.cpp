@@ -38,10 +38,9 @@ std::wstring_view UpToNul(std::wstring_view s) {
   return p == std::wstring_view::npos ? s : s.substr(0, p);
 }
 
-// Splits a sub-key path. A leading backslash or an empty part is a bad path;
-// one trailing backslash is allowed, as on Windows.
+// Appends the parts of a sub-key path to `parts`. A leading backslash or an
+// empty part is a bad path; one trailing backslash is allowed, as on Windows.
 RegStatus SplitPath(std::wstring_view path, std::vector<std::wstring>& parts) {
-  parts.clear();
   path = UpToNul(path);
   if (path.empty()) return Success;
   if (path.front() == L'\\') return BadPathName;
@@ -51,7 +50,8 @@ RegStatus SplitPath(std::wstring_view path, std::vector<std::wstring>& parts) {
     const std::size_t p = path.find(L'\\', start);
     std::wstring_view part = path.substr(start, p == std::wstring_view::npos ? std::wstring_view::npos : p - start);
     if (part.empty()) return BadPathName;
-    if (Utf16Length(part) > 255) return InvalidParameter;
+    // Counting UTF-16 units is only needed where a name could reach the limit.
+    if (part.size() > 127 && Utf16Length(part) > 255) return InvalidParameter;
     parts.emplace_back(part);
     if (p == std::wstring_view::npos) break;
     start = p + 1;
@@ -87,12 +87,10 @@ std::uint32_t RightsOf(std::uint32_t access) { return access & ~regaccess::ViewM
 
 }  // namespace
 
-// Orders names by their upper-case form without building it, so a path
-// lookup allocates nothing; keys are stored upper-cased.
-struct FoldLess {
-  using is_transparent = void;
-  bool operator()(std::wstring_view a, std::wstring_view b) const { return ICompare(a, b) < 0; }
-};
+// Children are keyed by their upper-case form, and every lookup passes an
+// upper-cased name: ordering them is then a plain comparison of code units,
+// the same order as comparing the names case-insensitively.
+using FoldLess = std::less<>;
 
 struct MemoryRegistry::Node {
   std::wstring name;
@@ -161,12 +159,13 @@ MemoryRegistry::MemoryRegistry() {
   bool c = false;
   // The keys every Windows registry has and that the views and the merged
   // classes view hang on.
-  Walk(fHklm, {L"SOFTWARE", L"Classes"}, true, &c);
-  Walk(fHklm, {L"SOFTWARE", L"Wow6432Node"}, true, &c);
-  Walk(fHklm, {L"SOFTWARE", L"Classes", L"Wow6432Node"}, true, &c);
-  Walk(fHklm, {L"SYSTEM"}, true, &c);
-  Walk(fHkcu, {L"Software", L"Classes"}, true, &c);
-  Walk(fHku, {L".DEFAULT"}, true, &c);
+  using Path = std::vector<std::wstring>;
+  Walk(fHklm, Path{L"SOFTWARE", L"Classes"}, true, &c);
+  Walk(fHklm, Path{L"SOFTWARE", L"Wow6432Node"}, true, &c);
+  Walk(fHklm, Path{L"SOFTWARE", L"Classes", L"Wow6432Node"}, true, &c);
+  Walk(fHklm, Path{L"SYSTEM"}, true, &c);
+  Walk(fHkcu, Path{L"Software", L"Classes"}, true, &c);
+  Walk(fHku, Path{L".DEFAULT"}, true, &c);
 }
 
 MemoryRegistry::~MemoryRegistry() = default;
@@ -194,24 +193,36 @@ MemoryRegistry::NodePtr MemoryRegistry::RootNode(RegHandle root) const {
   }
 }
 
-MemoryRegistry::NodePtr MemoryRegistry::Walk(NodePtr from, const std::vector<std::wstring>& parts,
+MemoryRegistry::NodePtr MemoryRegistry::Walk(const NodePtr& from, std::span<const std::wstring> parts,
                                              bool create, bool* created, bool openLinkLast, int hops) {
   // Steps through references to the stored pointers: copying a shared
-  // pointer per path part costs two atomic operations each.
+  // pointer per path part costs two atomic operations each. Each part is
+  // upper-cased once, on the stack when it fits (key names have at most
+  // 255 characters). No thread_local buffer: the cross compiler frees its
+  // storage before running its destructor when a thread ends.
+  wchar_t stackBuffer[256];
+  std::wstring heapBuffer;
   NodePtr followed;
   const NodePtr* at = &from;
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const std::wstring& part = parts[k];
     Node* cur = at->get();
     if (!cur || cur->deleted) return nullptr;
-    auto it = cur->children.find(std::wstring_view(part));
+    wchar_t* buffer = stackBuffer;
+    if (part.size() > std::size(stackBuffer)) {
+      heapBuffer.resize(part.size());
+      buffer = heapBuffer.data();
+    }
+    for (std::size_t i = 0; i < part.size(); ++i) buffer[i] = FoldUpper(part[i]);
+    const std::wstring_view folded(buffer, part.size());
+    auto it = cur->children.find(folded);
     if (it == cur->children.end()) {
       if (!create) return nullptr;
       auto n = std::make_shared<Node>();
       n->name = part;
       n->lastWrite = Now();
       cur->lastWrite = n->lastWrite;
-      it = cur->children.emplace(ToUpper(part), std::move(n)).first;
+      it = cur->children.emplace(std::wstring(folded), std::move(n)).first;
       if (created) *created = true;
     }
     at = &it->second;
@@ -273,16 +284,16 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) cons
   std::lock_guard lock(fHandleLock);
   auto it = fHandles.find(h);
   if (it == fHandles.end()) return false;
-  if (withPath) {
-    out = *it->second;
-    return true;
-  }
-  // Reads and enumerations run once per call and need no path: copying
-  // one string per path part for each of them was a large part of a scan.
-  Handle& stored = *it->second;
-  std::vector<std::wstring> path = std::move(stored.path);
-  out = stored;
-  stored.path = std::move(path);
+  // Reads and enumerations run once per call and need neither the path nor
+  // the cursor's name (EnumKey uses it in place): copying their strings for
+  // each call was a large part of a scan.
+  const Handle& stored = *it->second;
+  out.root = stored.root;
+  out.node = stored.node;
+  out.userNode = stored.userNode;
+  out.access = stored.access;
+  out.enumNext = stored.enumNext;
+  if (withPath) out.path = stored.path;
   return true;
 }
 
@@ -301,23 +312,32 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
   Handle base;
   if (!ResolveHandle(parent, base, true)) return InvalidHandle;
   if (!base.Alive()) return KeyDeleted;
-  std::vector<std::wstring> parts;
-  if (RegStatus st = SplitPath(subKey, parts); st != Success) return st;
-
+  // The handle's path and the sub-key's parts in one vector, which becomes
+  // the new handle's path.
   std::vector<std::wstring> full = std::move(base.path);
-  full.insert(full.end(), parts.begin(), parts.end());
+  const std::size_t baseLength = full.size();
+  if (RegStatus st = SplitPath(subKey, full); st != Success) return st;
+  const std::span<const std::wstring> parts(full.data() + baseLength, full.size() - baseLength);
   const bool redirect = (view & regaccess::Wow64_32Key) != 0 && !(view & regaccess::Wow64_64Key);
-  std::vector<std::wstring> phys = redirect ? Redirect32(base.root, full) : std::move(full);
+  std::vector<std::wstring> redirected;
+  if (redirect) redirected = Redirect32(base.root, full);
+  const std::vector<std::wstring>& phys = redirect ? redirected : full;
 
   out = Handle{};
   out.root = base.root;
   out.access = access;
   bool made = false;
   if (base.root == HKEY_CLASSES_ROOT_) {
-    const NodePtr& lm = ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
+    // For the predefined handle, ResolveHandle has just found both classes
+    // keys; a handle opened earlier may hold keys replaced since.
+    const bool predefined = parent == HKEY_CLASSES_ROOT_;
+    const NodePtr lm = predefined ? base.node : ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
     NodePtr cu;
-    if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end())
+    if (predefined) {
+      cu = base.userNode;
+    } else if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end()) {
       if (auto cl = sw->second->children.find(L"CLASSES"); cl != sw->second->children.end()) cu = cl->second;
+    }
     if (options & regoption::CreateLink) return InvalidParameter;   // not through the merged view
     out.node = Walk(lm, phys, false, nullptr, openLink);
     out.userNode = cu ? Walk(cu, phys, false, nullptr, openLink) : nullptr;
@@ -325,7 +345,7 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
       if (!create) return FileNotFound;
       // New classes keys go to the user's classes when the parent is the
       // user's own, else to the machine's, as Windows does.
-      std::vector<std::wstring> parentPath(phys.begin(), phys.end() - (phys.empty() ? 0 : 1));
+      const std::span<const std::wstring> parentPath(phys.data(), phys.size() - (phys.empty() ? 0 : 1));
       NodePtr userParent = cu ? Walk(cu, parentPath, false, nullptr) : nullptr;
       NodePtr machineParent = Walk(lm, parentPath, false, nullptr);
       if (userParent && !machineParent)
@@ -337,23 +357,23 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
     if (RightsOf(access) & ~effective->allowed) return AccessDenied;
   } else {
     NodePtr start = base.node;
-    const std::vector<std::wstring>* rel = &parts;
-    if (redirect && phys != full) { start = RootNode(base.root); rel = &phys; }
+    std::span<const std::wstring> rel = parts;
+    if (redirect && phys != full) { start = RootNode(base.root); rel = phys; }
     if (!start) return InvalidHandle;
     if (options & regoption::CreateLink) {
       // The link key must be new; everything above it is created as usual.
-      if (rel->empty()) return AccessDenied;
-      out.node = Walk(start, *rel, true, &made, true);
+      if (rel.empty()) return AccessDenied;
+      out.node = Walk(start, rel, true, &made, true);
       if (!out.node) return FileNotFound;
       if (!made) return AlreadyExists;
       out.node->link = true;
     } else {
-      out.node = Walk(start, *rel, create, &made, openLink);
+      out.node = Walk(start, rel, create, &made, openLink);
     }
     if (!out.node) return FileNotFound;
     if (RightsOf(access) & ~out.node->allowed) return AccessDenied;
   }
-  out.path = std::move(phys);
+  out.path = redirect ? std::move(redirected) : std::move(full);
   if (created) *created = made;
   return Success;
 }
@@ -469,48 +489,58 @@ RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstri
   name.clear();
   Handle h;
   if (!ResolveHandle(key, h)) return InvalidHandle;
-  const bool cursor = !IsPredefinedRoot(key) && index > 0 && h.enumNext == index;
-  std::wstring found;
-  {
-    std::shared_lock lock(fTreeLock);
-    if (!h.Alive()) return KeyDeleted;
-    if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
-    const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
-    const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
-    if (const Node* v = b ? b : a; v && v->enumFailure) return v->enumFailure;
-    if (cursor) {
-      // The next child after the last one returned, from either side of a merged view.
-      const Node* pick = nullptr;
-      if (a) {
-        auto it = a->children.upper_bound(h.enumAfter);
-        if (it != a->children.end()) { pick = it->second.get(); found = it->first; }
-      }
-      if (b) {
-        auto it = b->children.upper_bound(h.enumAfter);
-        if (it != b->children.end() && (!pick || it->first <= found)) { pick = it->second.get(); found = it->first; }
-      }
-      if (!pick) return NoMoreItems;
-      name = pick->name;
-    } else if (!b) {
-      if (index >= a->children.size()) return NoMoreItems;
-      auto it = a->children.begin();
-      std::advance(it, index);
-      name = it->second->name;
-      found = it->first;
-    } else {
-      std::vector<const std::wstring*> names;
-      MergedChildren(a, b, names);
-      if (index >= names.size()) return NoMoreItems;
-      name = *names[index];
-      found = ToUpper(name);
-    }
+  const bool predefined = IsPredefinedRoot(key);
+  std::shared_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::EnumerateSubKeys)) return AccessDenied;
+  const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
+  const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
+  if (const Node* v = b ? b : a; v && v->enumFailure) return v->enumFailure;
+  // The cursor's name is used and replaced in place under the handle lock
+  // (always taken after the tree lock): an in-order enumeration then copies
+  // no name but the one returned.
+  std::unique_lock<std::mutex> handles;
+  Handle* stored = nullptr;
+  if (!predefined) {
+    handles = std::unique_lock(fHandleLock);
+    auto it = fHandles.find(key);
+    if (it == fHandles.end()) return InvalidHandle;
+    stored = it->second.get();
   }
-  if (!IsPredefinedRoot(key)) {
-    std::lock_guard lock(fHandleLock);
-    if (auto it = fHandles.find(key); it != fHandles.end()) {
-      it->second->enumNext = index + 1;
-      it->second->enumAfter = std::move(found);
+  const bool cursor = stored && index > 0 && stored->enumNext == index;
+  // The upper-cased name returned, where the cursor continues from.
+  const std::wstring* found = nullptr;
+  std::wstring merged;
+  if (cursor) {
+    // The next child after the last one returned, from either side of a merged view.
+    const Node* pick = nullptr;
+    if (a) {
+      auto it = a->children.upper_bound(stored->enumAfter);
+      if (it != a->children.end()) { pick = it->second.get(); found = &it->first; }
     }
+    if (b) {
+      auto it = b->children.upper_bound(stored->enumAfter);
+      if (it != b->children.end() && (!pick || it->first <= *found)) { pick = it->second.get(); found = &it->first; }
+    }
+    if (!pick) return NoMoreItems;
+    name = pick->name;
+  } else if (!b) {
+    if (index >= a->children.size()) return NoMoreItems;
+    auto it = a->children.begin();
+    std::advance(it, index);
+    name = it->second->name;
+    found = &it->first;
+  } else {
+    std::vector<const std::wstring*> names;
+    MergedChildren(a, b, names);
+    if (index >= names.size()) return NoMoreItems;
+    name = *names[index];
+    merged = ToUpper(name);
+    found = &merged;
+  }
+  if (stored) {
+    stored->enumNext = index + 1;
+    stored->enumAfter.assign(*found);
   }
   return Success;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -82,7 +83,7 @@ class MemoryRegistry : public RegistryPort {
                    std::uint32_t access, Handle& out, bool* created, std::uint32_t options = 0);
   // Links on the way are followed; the last element is left as it is when
   // `openLinkLast` (REG_OPTION_OPEN_LINK).
-  NodePtr Walk(NodePtr from, const std::vector<std::wstring>& parts, bool create, bool* created,
+  NodePtr Walk(const NodePtr& from, std::span<const std::wstring> parts, bool create, bool* created,
                bool openLinkLast = false, int hops = 0);
   // A link's target: its root node and the path below it; false when the
   // link value is missing or names no root this registry has.

@@ -1,9 +1,20 @@
 #include "scanner/ExclusionList.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "shell/FileSystemPort.h"
 #include "shell/Text.h"
 
 namespace hw {
+
+namespace {
+// Pair hashes index a 4096-bit set.
+inline std::uint16_t PairHash(wchar_t a, wchar_t b) {
+  return static_cast<std::uint16_t>(((static_cast<std::uint32_t>(a) * 0x9E37u) ^ static_cast<std::uint32_t>(b)) &
+                                    4095u);
+}
+}  // namespace
 
 TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
   Compiled c;
@@ -17,6 +28,17 @@ TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
       start = i + 1;
     }
   }
+  // Pairs of characters that most registry paths hold ("HKEY_", "SOFTWARE",
+  // "CLASSES" ...) prove little: the others are tested first.
+  constexpr std::wstring_view kCommon = L"\\ESOTARNICLWMFHKYDUV_";
+  std::vector<std::pair<int, std::uint16_t>> ranked;
+  for (std::size_t i = 1; i < c.literal.size(); ++i) {
+    const int common = (kCommon.find(c.literal[i - 1]) != std::wstring_view::npos) +
+                       (kCommon.find(c.literal[i]) != std::wstring_view::npos);
+    ranked.emplace_back(common, PairHash(c.literal[i - 1], c.literal[i]));
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& r : ranked) c.pairs.push_back(r.second);
   return c;
 }
 
@@ -51,10 +73,26 @@ void TExclusionList::Clear() {
 
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
+  // Called for every key a walk enters: every pattern is first tested
+  // against the path's character pairs.
   std::wstring upper(fullPath);
-  for (auto& c : upper) c = FoldUpper(c);
+  std::uint64_t seen[64] = {};
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    upper[i] = FoldUpper(upper[i]);
+    if (i) {
+      const std::uint16_t h = PairHash(upper[i - 1], upper[i]);
+      seen[h >> 6] |= std::uint64_t{1} << (h & 63);
+    }
+  }
   for (const Compiled& c : fCompiled) {
-    // The longest literal must occur somewhere; most patterns fail here cheaply.
+    bool possible = true;
+    for (const std::uint16_t h : c.pairs)
+      if (!(seen[h >> 6] & (std::uint64_t{1} << (h & 63)))) {
+        possible = false;
+        break;
+      }
+    if (!possible) continue;
+    // The longest literal must occur somewhere.
     if (!c.literal.empty() && upper.find(c.literal) == std::wstring::npos) continue;
     if (WildcardMatchName(c.pattern, upper)) return true;
   }

@@ -2,6 +2,7 @@
 // Exclusion patterns of a scan. Each pattern is a case-insensitive
 // "contains" test with wildcards inside: "*" is put at both ends, then "*"
 // matches any run (also empty) and "?" exactly one character.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ class TExclusionList {
   struct Compiled {
     std::wstring pattern;   // upper-cased, "*" at both ends
     std::wstring literal;   // its longest run without wildcards, for a quick pre-test
+    // The literal's adjacent character pairs, hashed: a path missing any of
+    // them cannot contain the literal. Most paths fail the first one.
+    std::vector<std::uint16_t> pairs;
   };
   static Compiled Compile(std::wstring_view pattern);
 

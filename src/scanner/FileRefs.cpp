@@ -30,7 +30,11 @@ thread_local TFileTestCache::Impl* tCache = nullptr;
 constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
 constexpr std::uint32_t kErrorAccessDenied = 5;
 constexpr std::uint32_t kDriveNoRootDir = 1, kDriveFixed = 3, kDriveCdRom = 5;
-enum : std::uint8_t { kMissing = 0, kExists = 1, kDenied = 2 };
+enum : std::uint8_t { kMissing = 0, kExists = 1, kDenied = 2, kStateMask = 3 };
+// Beside a path's state (without redirection switched off): FileExistsEx's
+// answer for that path, once known. It asks up to a dozen variants for a
+// missing file, and the same paths come back many times in a scan.
+enum : std::uint8_t { kExKnown = 4, kExTrue = 8 };
 
 std::uint8_t AskFileSystem(std::wstring_view path, bool redirectionOff) {
   SystemPort& sys = System();
@@ -51,10 +55,20 @@ std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
   key.assign(path);
   for (auto& c : key) c = FoldUpper(c);
   auto& map = tCache->files[slot];
-  if (auto it = map.find(key); it != map.end()) return it->second;
+  if (auto it = map.find(key); it != map.end()) return it->second & kStateMask;
   const std::uint8_t state = AskFileSystem(path, slot == 1);
   map.emplace(key, state);
   return state;
+}
+
+// The cache entry of `path` (slot 0), or null without a cache or entry.
+std::uint8_t* CachedEntry(std::wstring_view path) {
+  if (!tCache) return nullptr;
+  std::wstring& key = tCache->key;
+  key.assign(path);
+  for (auto& c : key) c = FoldUpper(c);
+  auto it = tCache->files[0].find(key);
+  return it == tCache->files[0].end() ? nullptr : &it->second;
 }
 
 bool ExistsOrDenied(std::wstring_view path, bool redirectionOff) { return FileState(path, redirectionOff) != kMissing; }
@@ -101,7 +115,25 @@ bool IsWordChar(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
 }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-bool ContainsAny(std::wstring_view s, std::wstring_view chars) { return s.find_first_of(chars) != std::wstring_view::npos; }
+// find_first_of / find_last_of for the short character sets below: the
+// library's versions call a search of the set per character of the text,
+// and these run several times on every value a scan reads.
+bool InSet(wchar_t c, std::wstring_view chars) {
+  for (const wchar_t k : chars)
+    if (c == k) return true;
+  return false;
+}
+std::size_t FirstOf(std::wstring_view s, std::wstring_view chars, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (InSet(s[i], chars)) return i;
+  return std::wstring_view::npos;
+}
+std::size_t LastOf(std::wstring_view s, std::wstring_view chars) {
+  for (std::size_t i = s.size(); i-- > 0;)
+    if (InSet(s[i], chars)) return i;
+  return std::wstring_view::npos;
+}
+bool ContainsAny(std::wstring_view s, std::wstring_view chars) { return FirstOf(s, chars) != std::wstring_view::npos; }
 
 // [^/:\*\?<>\|] of the path patterns.
 constexpr std::wstring_view kPatternStop = L"/:*?<>|";
@@ -117,7 +149,7 @@ bool DriveAt(std::wstring_view t, std::size_t i) {
 
 // The extension of a file name: from the last "." after the last "\" or ":".
 std::wstring_view FileExt(std::wstring_view path) {
-  const std::size_t p = path.find_last_of(L".\\:");
+  const std::size_t p = LastOf(path, L".\\:");
   if (p == std::wstring_view::npos || path[p] != L'.') return {};
   return path.substr(p);
 }
@@ -130,7 +162,7 @@ bool MatchDrivePathWithExt3AtEnd(std::wstring_view t, std::wstring_view& group) 
   if (t[dot] != L'.' || !IsWordChar(t[n - 3]) || !IsWordChar(t[n - 2]) || !IsWordChar(t[n - 1])) return false;
   // The run before the dot may hold no stop character, so the drive's colon
   // is the last stop character before it.
-  const std::size_t lastStop = t.substr(0, dot).find_last_of(kPatternStop);
+  const std::size_t lastStop = LastOf(t.substr(0, dot), kPatternStop);
   if (lastStop == std::wstring_view::npos || lastStop == 0 || t[lastStop] != L':') return false;
   const std::size_t start = lastStop - 1;
   if (!DriveAt(t, start) || start + 3 >= dot) return false;
@@ -142,7 +174,7 @@ bool MatchDrivePathWithExt3AtEnd(std::wstring_view t, std::wstring_view& group) 
 bool MatchDrivePathWithExt(std::wstring_view t, std::wstring_view& group) {
   for (std::size_t i = 0; i + 4 < t.size(); ++i) {
     if (!DriveAt(t, i)) continue;
-    std::size_t end = t.find_first_of(kPatternStop, i + 3);
+    std::size_t end = FirstOf(t, kPatternStop, i + 3);
     if (end == std::wstring_view::npos) end = t.size();
     // The greedy run gives back characters until a dot follows it.
     if (end <= i + 4) continue;
@@ -159,7 +191,7 @@ bool MatchDrivePathWithExt(std::wstring_view t, std::wstring_view& group) {
 
 // "^[A-Za-z]:\\[^/:\*\?<>\|"']+$"
 bool IsPlainDrivePath(std::wstring_view t) {
-  return t.size() > 3 && DriveAt(t, 0) && t.find_first_of(L"/:*?<>|\"'", 3) == std::wstring_view::npos;
+  return t.size() > 3 && DriveAt(t, 0) && FirstOf(t, L"/:*?<>|\"'", 3) == std::wstring_view::npos;
 }
 
 std::wstring CutAt(std::wstring_view s, std::size_t n) { return std::wstring(s.substr(0, n)); }
@@ -216,7 +248,20 @@ bool StartsWithDrive(std::wstring_view text) {
 
 bool PathExistsOrDenied(std::wstring_view path) { return ExistsOrDenied(path, false); }
 
+namespace {
+bool FileExistsExAsked(std::wstring_view path);
+}  // namespace
+
 bool FileExistsEx(std::wstring_view path) {
+  if (const std::uint8_t* e = CachedEntry(path); e && (*e & kExKnown)) return (*e & kExTrue) != 0;
+  const bool exists = FileExistsExAsked(path);
+  // The first question above made the entry.
+  if (std::uint8_t* e = CachedEntry(path)) *e |= kExKnown | (exists ? kExTrue : 0);
+  return exists;
+}
+
+namespace {
+bool FileExistsExAsked(std::wstring_view path) {
   if (PathExistsOrDenied(path)) return true;
   const std::wstring lower = ToLower(path);
   const std::wstring_view rest = lower.size() > 2 ? std::wstring_view(lower).substr(2) : std::wstring_view();
@@ -239,6 +284,7 @@ bool FileExistsEx(std::wstring_view path) {
   }
   return false;
 }
+}  // namespace
 
 bool FileExistsWow(std::wstring_view path) {
   // A plain existence test: access denied counts as missing here.
@@ -370,7 +416,7 @@ std::wstring ExtractFileRef(std::wstring_view text, bool expand) {
   if (text.size() <= 3) return {};
   // Every path found has a drive colon, which only the text itself, an
   // expanded variable or a device name can bring: most values have none.
-  if (text.find_first_of(L":%") == std::wstring_view::npos && !IContains(text, L"\\device\\")) return {};
+  if (FirstOf(text, L":%") == std::wstring_view::npos && !IContains(text, L"\\device\\")) return {};
   if (IContains(text, L"\\svchost") && !IContains(text, L".exe")) return {};
   std::wstring t = ReplaceAll(UnquotePath(text), L"\\\\", L"\\");
   if (!t.empty() && t.front() == L'@') t.erase(0, 1);

@@ -202,8 +202,8 @@ bool TRegScanner::PassesExclusions(RegHandle root, std::wstring_view key, std::w
   std::wstring& path = fPathBuffer;
   path.assign(RootKeyName(root));
   path += L'\\';
-  path += Trim(key);
-  const std::wstring name = Trim(value);
+  path += TrimView(key);
+  const std::wstring_view name = TrimView(value);
   if (!name.empty()) {
     if (path.back() != L'\\') path += L'\\';
     path += name;
@@ -211,15 +211,27 @@ bool TRegScanner::PassesExclusions(RegHandle root, std::wstring_view key, std::w
   return !fExcluded.Matches(path);
 }
 
-bool TRegScanner::CanAddResult(RegHandle root, std::wstring_view key, std::wstring_view value) {
-  if (!PassesExclusions(root, key, value)) return false;
+RegHandle TRegScanner::OpenIfReportable(RegHandle root, std::wstring_view key, std::wstring_view value,
+                                        std::uint32_t options) {
+  if (!PassesExclusions(root, key, value)) return 0;
   // The entry must still be there and open with full access: keys the
   // process can only read are never reported. (A present value implies a
   // present key, so one open answers both questions.)
-  TOrvaRegistry reg;
-  reg.SetRootKey(root);
-  reg.SetAccess(RegAccessFor(key, false));
-  return reg.OpenKey(key, false) && !Aborted();
+  std::wstring_view path = key;
+  if (!path.empty() && path.front() == L'\\') path.remove_prefix(1);
+  RegHandle h = 0;
+  if (Registry().OpenKeyEx(root, path, options, RegAccessFor(key, false), h) != regstatus::Success) return 0;
+  if (Aborted()) {
+    Registry().CloseKey(h);
+    return 0;
+  }
+  return h;
+}
+
+bool TRegScanner::CanAddResult(RegHandle root, std::wstring_view key, std::wstring_view value) {
+  const RegHandle h = OpenIfReportable(root, key, value, 0);
+  if (h) Registry().CloseKey(h);
+  return h != 0;
 }
 
 void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_view value, std::wstring_view data,
@@ -227,15 +239,28 @@ void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_
                             std::wstring_view stranSection, std::wstring_view errorMsg, std::wstring_view stranPars,
                             std::wstring_view user) {
   if (removeType == ttRegKey && IsEmptyKeyReason(stranSection) && IsProtectedEmptyKey(root, key)) return;
-  if (!CanAddResult(root, key, value)) return;
+  // A key to be removed is opened as itself even when it is a link: a link
+  // is refused below either way, and the handle starts the link search.
+  const RegHandle h = OpenIfReportable(root, key, value, removeType == ttRegKey ? regoption::OpenLink : 0);
+  if (!h) return;
+  struct Closer {
+    RegHandle h;
+    ~Closer() { Registry().CloseKey(h); }
+  } closer{h};
   if (fScanLevel == slSafe && !safeToFix) return;
-  const bool keepValue = scanSection == _EMPTY || !Trim(value).empty();
+  const bool keepValue = scanSection == _EMPTY || !TrimView(value).empty();
   if (!fReported.insert(LocationHash(root, key, keepValue ? value : std::wstring_view())).second) return;
   // Removing a link, or a key holding one, would reach keys that belong
   // elsewhere in the registry: such keys are never offered. The subtree walk
   // comes after the cheap checks; a location it refuses would be refused
   // again, so marking it reported changes nothing.
-  if (removeType == ttRegKey && RegTreeHoldsLink(root, key)) return;
+  if (removeType == ttRegKey) {
+    std::wstring_view path = key;
+    if (!path.empty() && path.front() == L'\\') path.remove_prefix(1);
+    std::wstring link;
+    FindLinkBelowOpen(Registry(), h, root, path, RegAccessFor(key, true), link);
+    if (!link.empty()) return;
+  }
   TResultData& d = fData;
   d.RegData.root = root;
   d.RegData.key.assign(key);

@@ -123,6 +123,9 @@ class TRegScanner {
   void RunScan();
   void FinishScan();
   void Notify(std::uintptr_t what, std::intptr_t lParam);
+  // The result filter's open: the key opened with full access (and
+  // `options`) when the entry passes the exclusions and is there; else 0.
+  RegHandle OpenIfReportable(RegHandle root, std::wstring_view key, std::wstring_view value, std::uint32_t options);
 
   std::vector<std::unique_ptr<TResultData>> fScanResult;
   WindowHandle fParWin = 0;

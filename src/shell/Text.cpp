@@ -4,7 +4,7 @@
 
 namespace hw {
 
-wchar_t FoldUpper(wchar_t c) {
+wchar_t FoldUpperWide(wchar_t c) {
   const std::uint32_t u = static_cast<std::uint32_t>(c);
   if (u < 0x80) return (u >= 'a' && u <= 'z') ? static_cast<wchar_t>(u - 32) : c;
   if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<wchar_t>(u - 0x20);
@@ -88,8 +88,11 @@ bool IEndsWith(std::wstring_view s, std::wstring_view suffix) {
 
 std::size_t IFind(std::wstring_view s, std::wstring_view part, std::size_t from) {
   if (part.empty()) return from <= s.size() ? from : std::wstring_view::npos;
+  // The first character is folded once: most positions fail on it.
+  const wchar_t first = FoldUpper(part[0]);
   for (std::size_t i = from; i + part.size() <= s.size(); ++i) {
-    std::size_t k = 0;
+    if (FoldUpper(s[i]) != first) continue;
+    std::size_t k = 1;
     while (k < part.size() && FoldUpper(s[i + k]) == FoldUpper(part[k])) ++k;
     if (k == part.size()) return i;
   }
@@ -100,12 +103,14 @@ bool IContains(std::wstring_view s, std::wstring_view part) {
   return IFind(s, part) != std::wstring_view::npos;
 }
 
-std::wstring Trim(std::wstring_view s) {
+std::wstring_view TrimView(std::wstring_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && static_cast<std::uint32_t>(s[b]) <= 0x20) ++b;
   while (e > b && static_cast<std::uint32_t>(s[e - 1]) <= 0x20) --e;
-  return std::wstring(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
+
+std::wstring Trim(std::wstring_view s) { return std::wstring(TrimView(s)); }
 
 std::vector<std::wstring> Split(std::wstring_view s, wchar_t sep) {
   std::vector<std::wstring> out;

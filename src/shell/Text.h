@@ -11,7 +11,14 @@ namespace hw {
 
 // Simple upper-case mapping for Latin, Greek and Cyrillic letters; other
 // characters map to themselves.
-wchar_t FoldUpper(wchar_t c);
+wchar_t FoldUpperWide(wchar_t c);
+// ASCII inline: registry names are mostly ASCII and this sits under every
+// registry name lookup.
+inline wchar_t FoldUpper(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  if (u < 0x80) return (u - 'a' < 26u) ? static_cast<wchar_t>(u - 32) : c;
+  return FoldUpperWide(c);
+}
 wchar_t FoldLower(wchar_t c);
 std::wstring ToUpper(std::wstring_view s);
 std::wstring ToLower(std::wstring_view s);
@@ -23,6 +30,7 @@ bool IContains(std::wstring_view s, std::wstring_view part);
 std::size_t IFind(std::wstring_view s, std::wstring_view part, std::size_t from = 0);
 
 std::wstring Trim(std::wstring_view s);          // blanks and control characters at both ends
+std::wstring_view TrimView(std::wstring_view s);   // the same without a copy
 std::vector<std::wstring> Split(std::wstring_view s, wchar_t sep);
 std::wstring ReplaceAll(std::wstring_view s, std::wstring_view from, std::wstring_view to);
 

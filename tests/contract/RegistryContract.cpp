@@ -111,6 +111,10 @@ TEST_P(RegistryContract, NamesIgnoreCaseAndKeepIt) {
   EXPECT_EQ(reg().QueryValue(k, L"valuename", nullptr, nullptr, &size), Success);
   RegHandle top = Open(L"");
   EXPECT_EQ(SubKeys(reg(), top), std::vector<std::wstring>{L"MixedCase"});
+  // Beyond ASCII too, on every part of a path.
+  Create(L"MixedCase\\\u00c4pfel\\\u0436uk");
+  EXPECT_TRUE(Exists(HKEY_CURRENT_USER_, At(L"mixedcase\\\u00e4PFEL\\\u0416UK")));
+  EXPECT_FALSE(Exists(HKEY_CURRENT_USER_, At(L"mixedcase\\\u00e4PFEL\\\u0416UX")));
 }
 
 TEST_P(RegistryContract, SubKeysEnumerateSortedIgnoringCase) {
@@ -317,6 +321,12 @@ TEST_P(RegistryContract, LinksAreFollowedUnlessOpenedAsLinksAndNeverDeletedThrou
   fOpen.push_back(l);
   EXPECT_EQ(reg().QueryValue(l, kSymbolicLinkValue, &type, nullptr, nullptr), Success);
   EXPECT_EQ(type, regtype::Link);
+  // The link value counts among the key's values: the link search relies
+  // on that to skip keys whose value names are all too short.
+  RegKeyInfo linkInfo;
+  ASSERT_EQ(reg().QueryInfoKey(l, linkInfo), Success);
+  EXPECT_EQ(linkInfo.values, 1u);
+  EXPECT_EQ(linkInfo.maxValueNameLen, 17u);
   EXPECT_EQ(reg().QueryValue(l, L"v", &type, nullptr, nullptr), FileNotFound);
   // The parent lists it like any key; it cannot be made a second time.
   EXPECT_EQ(SubKeys(reg(), Open(L"Holder", regaccess::Read)), (std::vector<std::wstring>{L"Link", L"Plain"}));

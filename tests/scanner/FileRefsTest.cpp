@@ -234,5 +234,22 @@ TEST_F(FileRefs, EachPathAskedOncePerScan) {
   EXPECT_FALSE(FileExistsEx(L"C:\\Gone\\a.dll"));
 }
 
+TEST_F(FileRefs, CachedAnswersKeepThePlainTestApartFromTheVariants) {
+  // "tool" exists only as "tool.exe": FileExistsEx finds it through the
+  // program extensions, the plain test of the same path does not, in
+  // either order and however often each is asked.
+  sys->AddFile(L"C:\\Apps\\tool.exe");
+  TFileTestCache cache;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(FileExistsEx(L"C:\\Apps\\tool"));
+    EXPECT_TRUE(FileExistsEx(L"c:\\APPS\\TOOL"));
+    EXPECT_FALSE(PathExistsOrDenied(L"C:\\Apps\\tool"));
+  }
+  EXPECT_FALSE(PathExistsOrDenied(L"C:\\Apps\\other"));
+  EXPECT_FALSE(FileExistsEx(L"C:\\Apps\\other"));
+  EXPECT_TRUE(PathExistsOrDenied(L"C:\\Apps\\tool.exe"));
+  EXPECT_TRUE(FileExistsEx(L"C:\\Apps\\tool.exe"));
+}
+
 }  // namespace
 }  // namespace hw::test

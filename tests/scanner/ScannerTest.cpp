@@ -59,12 +59,25 @@ TEST(Exclusions, PatternsAreContainsTestsWithWildcards) {
       {L"*.eml", L"HKEY_CLASSES_ROOT\\.eml", true},
       {L"*.eml", L"HKEY_CLASSES_ROOT\\.emlx", true},   // a contains test: the trailing "*" is added
       {L"", L"HKEY_CLASSES_ROOT\\x", true},            // an empty pattern matches everything
+      {L"*", L"HKEY_CLASSES_ROOT\\x", true},
+      {L"x", L"HKEY_CLASSES_ROOT\\X", true},           // a one-character literal
+      {L"acme", L"HKEY_CURRENT_USER\\ME\\AC\\CM", false},   // its letter pairs, but apart
+      {L"\u00e9t\u00e9", L"HKEY_CURRENT_USER\\Software\\\u00c9T\u00c9\\x", true},   // case beyond ASCII
+      {L"\u0436uk", L"HKEY_CURRENT_USER\\Software\\\u0416UK", true},
+      {L"\u0436uk", L"HKEY_CURRENT_USER\\Software\\\u0416UX", false},
   };
   for (const Case& c : cases) {
     TExclusionList list;
     list.Add(c.pattern);
     EXPECT_EQ(list.Matches(c.path), c.excluded) << Narrow(c.pattern) << " / " << Narrow(c.path);
   }
+  // Many patterns at once: each still found where it occurs.
+  TExclusionList all;
+  all.AddAll(BuiltInExclusions());
+  EXPECT_TRUE(all.Matches(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Brother\\x"));
+  EXPECT_TRUE(all.Matches(L"HKEY_CURRENT_USER\\Software\\Microsoft\\office\\16.0"));
+  EXPECT_TRUE(all.Matches(L"HKEY_CLASSES_ROOT\\.EML"));
+  EXPECT_FALSE(all.Matches(L"HKEY_CURRENT_USER\\Software\\Acme\\Tool"));
   TExclusionList list;
   list.Add(L"a");
   list.Add(L"b");
@@ -94,6 +107,8 @@ TEST_F(ScanEngine, ResultFilter) {
 TEST_F(ScanEngine, AKeyThatIsOrHoldsALinkIsNeverOffered) {
   SetText(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wine\\Ports", L"COM1", L"/dev/ttyS0");
   MakeKey(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Wine\\Empty");
+  // A value name as long as the link value's, on a key that is no link.
+  SetText(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Named", L"SymbolicLinkValueX", L"x");
   ASSERT_EQ(MakeLink(*reg, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Wow6432Node\\Wine\\Ports",
                      L"\\REGISTRY\\MACHINE\\SOFTWARE\\Wine\\Ports"),
             0);
@@ -102,6 +117,7 @@ TEST_F(ScanEngine, AKeyThatIsOrHoldsALinkIsNeverOffered) {
       {L"SOFTWARE\\Wow6432Node\\Wine", ttRegKey, false},          // holds the link
       {L"SOFTWARE\\Wow6432Node\\Wine\\Ports", ttRegKey, false},   // is the link
       {L"SOFTWARE\\Wow6432Node\\Wine\\Empty", ttRegKey, true},
+      {L"SOFTWARE\\Wow6432Node\\Named", ttRegKey, true},
       {L"SOFTWARE\\Wow6432Node\\Wine", ttRegValue, true},         // a value removes no subtree
   };
   for (const Case& c : cases) {
