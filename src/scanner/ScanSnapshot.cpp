@@ -2,6 +2,7 @@
 
 #include "registry/OrvaRegistry.h"
 #include "registry/RegHelpers.h"
+#include "shell/Text.h"
 
 namespace hw {
 
@@ -28,7 +29,89 @@ TKeyNamesPtr TScanSnapshot::ClassRootNames(const std::function<bool()>& stop) {
   return list;
 }
 
+namespace {
+
+std::wstring ClassKeyId(std::wstring_view path) {
+  std::wstring id(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
+  id.append(path);
+  for (std::size_t i = 1; i < id.size(); ++i) id[i] = FoldUpper(id[i]);
+  return id;
+}
+
+// The path's parts, split at backslashes.
+std::vector<std::wstring_view> Parts(std::wstring_view path) {
+  std::vector<std::wstring_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find(L'\\', start);
+    parts.push_back(path.substr(start, slash == std::wstring_view::npos ? std::wstring_view::npos : slash - start));
+    if (slash == std::wstring_view::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+}  // namespace
+
+const TKeyRecord::Value* TKeyRecord::Find(std::wstring_view name) const {
+  for (const Value& v : values)
+    if (IEquals(v.name, name)) return &v;
+  return nullptr;
+}
+
+bool TKeyRecord::HasSubKey(std::wstring_view name) const {
+  for (const std::wstring& n : subKeys)
+    if (IEquals(n, name)) return true;
+  return false;
+}
+
+bool TScanSnapshot::KeepsClassKey(std::wstring_view path) {
+  // Asked for every key the walk enters: no allocation.
+  const std::size_t slash = path.find(L'\\');
+  if (slash == std::wstring_view::npos) return true;
+  const std::wstring_view rest = path.substr(slash + 1);
+  // "shell" and "shell\\open" are not kept: their lists would cost more
+  // memory than the rare class with verbs but no open command costs calls.
+  return IEquals(rest, L"CLSID") || IEquals(rest, L"DefaultIcon") || IEquals(rest, L"shell\\open\\command");
+}
+
+void TScanSnapshot::KeepClassKey(std::wstring_view path, TKeyRecord record) {
+  // Only a top-level key's list answers for keys below it that were not kept.
+  if (path.find(L'\\') != std::wstring_view::npos) {
+    record.subKeys.clear();
+    record.subKeys.shrink_to_fit();
+  }
+  fClassKeys.insert_or_assign(ClassKeyId(path), std::move(record));
+}
+
+TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeyRecord*& record) const {
+  record = nullptr;
+  // The 32-bit branch may be another view on older systems: left to the registry.
+  if (fClassKeys.empty() || path.empty() || IContains(path, L"wow6432node")) return TClassKeyState::Unknown;
+  // An empty part or a stray backslash is the registry's to judge.
+  const std::vector<std::wstring_view> parts = Parts(path);
+  for (std::wstring_view part : parts)
+    if (part.empty()) return TClassKeyState::Unknown;
+  if (auto it = fClassKeys.find(ClassKeyId(path)); it != fClassKeys.end()) {
+    record = &it->second;
+    return TClassKeyState::Present;
+  }
+  // A kept top-level key lists all its sub-keys: a path through one it
+  // does not list is absent; through one it lists but that was not kept
+  // (the walk skipped it, or it is not of a kept shape), not known.
+  if (parts.size() > 1) {
+    auto it = fClassKeys.find(ClassKeyId(parts[0]));
+    if (it != fClassKeys.end() && !it->second.HasSubKey(parts[1])) return TClassKeyState::Absent;
+  }
+  return TClassKeyState::Unknown;
+}
+
 bool TScanSnapshot::ClassKeyExists(std::wstring_view path) {
+  const TKeyRecord* record = nullptr;
+  switch (FindClassKey(path, record)) {
+    case TClassKeyState::Present: return true;
+    case TClassKeyState::Absent: return false;
+    case TClassKeyState::Unknown: break;
+  }
   std::wstring id(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
   id.append(path);
   if (auto it = fClassKeyExists.find(id); it != fClassKeyExists.end()) return it->second;

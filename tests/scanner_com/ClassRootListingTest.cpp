@@ -246,5 +246,131 @@ TEST_F(ClassRootListing, KeyExistenceAskedOncePerScan) {
   for (const std::wstring& r : registered) EXPECT_EQ(r.find(L"ReferActivex"), std::wstring::npos) << Narrow(r);
 }
 
+
+// Class keys of every shape the file-type checks read, for the walk to
+// keep and for them to read again: an empty default, NoOpen spelled in
+// capitals, an extension opened through its lists, a class without values
+// whose tree is not empty, an empty tree, a CLSID key with and without
+// values, a "shell" without "open", a command without values, and keys the
+// walk does not enter (a sub-key named like its parent).
+constexpr std::wstring_view kKeptShapes = LR"([HKEY_CLASSES_ROOT\EmptyDefault]
+@=""
+[HKEY_CLASSES_ROOT\EmptyDefault\shell\open\command]
+[HKEY_CLASSES_ROOT\.ab1]
+@="gone1"
+"NOOPEN"=""
+[HKEY_CLASSES_ROOT\.ab2]
+@="gone2"
+[HKEY_CLASSES_ROOT\.ab2\OpenWithProgids]
+"x"=""
+[HKEY_CLASSES_ROOT\.ab3]
+@="gone3"
+[HKEY_CLASSES_ROOT\.ab4]
+@="Acme.Doc"
+[HKEY_CLASSES_ROOT\Bare.Doc\Shell\Open\Command]
+@="\"C:\\Gone\\bare.exe\" \"%1\""
+[HKEY_CLASSES_ROOT\Empty.Tree\a\b]
+[HKEY_CLASSES_ROOT\Acme.Doc]
+@="Acme"
+[HKEY_CLASSES_ROOT\Acme.Doc\DefaultIcon]
+@="C:\\Gone\\acme.exe,1"
+[HKEY_CLASSES_ROOT\Acme.Doc\shell\open\command]
+@=hex(2):25,00,57,00,69,00,6e,00,44,00,69,00,72,00,25,00,5c,00,6e,00,6f,00,74,00,65,00,70,00,61,00,64,00,2e,00,65,00,78,00,65,00,00,00
+[HKEY_CLASSES_ROOT\Acme.Doc\CLSID]
+[HKEY_CLASSES_ROOT\Acme.Class]
+@="Acme class"
+[HKEY_CLASSES_ROOT\Acme.Class\CLSID]
+@="{00000000-1111-2222-3333-444444444444}"
+[HKEY_CLASSES_ROOT\Verbs.Only]
+@="Verbs"
+[HKEY_CLASSES_ROOT\Verbs.Only\shell\print\command]
+@="C:\\Gone\\print.exe"
+[HKEY_CLASSES_ROOT\Blank.Cmd]
+@="Blank"
+[HKEY_CLASSES_ROOT\Blank.Cmd\shell\open\command]
+[HKEY_CLASSES_ROOT\Good.Doc]
+@="Good"
+[HKEY_CLASSES_ROOT\Good.Doc\DefaultIcon]
+@="C:\\Windows\\notepad.exe,0"
+[HKEY_CLASSES_ROOT\Good.Doc\shell\open\command]
+@="C:\\Windows\\notepad.exe %1"
+[HKEY_CLASSES_ROOT\DefaultIcon]
+@="Odd"
+[HKEY_CLASSES_ROOT\DefaultIcon\DefaultIcon]
+@="C:\\Gone\\odd.ico,0"
+)";
+
+// What the classes root's walk keeps serves the file-type checks: they
+// report what they report alone, and open none of the keys again.
+TEST_F(ClassRootListing, FileTypeChecksReadWhatTheWalkKept) {
+  ClassesScope scope(kKeptShapes);
+  CountingRegistry* counter = nullptr;
+  const Rows activeX = ScanCounted(scope, {_ACTIVEX}, counter);
+  const std::map<std::wstring, int> walkOpens = counter->classOpens;
+  const Rows fileTypes = ScanCounted(scope, {_FileType}, counter);
+  ASSERT_FALSE(fileTypes.empty());
+  const Rows both = ScanCounted(scope, {_ACTIVEX, _FileType}, counter);
+  EXPECT_EQ(both, FirstPerLocation({&activeX, &fileTypes}));
+  // Kept keys and keys their parent shows to be absent cost nothing more
+  // (a key a check reports is opened once more by the result filter, so
+  // these report nothing in the file-type checks); sub-keys the walk did
+  // not keep or enter are read by the file-type checks.
+  auto walked = [&](const wchar_t* key) { return walkOpens.count(key) ? walkOpens.at(key) : 0; };
+  for (const wchar_t* key : {L"ACME.DOC", L"GOOD.DOC", L"GOOD.DOC\\DEFAULTICON", L"GOOD.DOC\\SHELL\\OPEN\\COMMAND",
+                             L"ACME.DOC\\SHELL\\OPEN\\COMMAND", L".AB1", L".AB2", L"ACME.CLASS",
+                             L"ACME.CLASS\\DEFAULTICON", L"ACME.CLASS\\SHELL\\OPEN\\COMMAND",
+                             L"ACME.DOC\\CLSID", L".AB3\\OPENWITHLIST"})
+    EXPECT_EQ(counter->classOpens[key], walked(key)) << Narrow(key);
+  for (const wchar_t* key : {L"DEFAULTICON\\DEFAULTICON", L".AB2\\OPENWITHPROGIDS", L"VERBS.ONLY\\SHELL\\OPEN\\COMMAND"})
+    EXPECT_GT(counter->classOpens[key], walked(key)) << Narrow(key);
+  // The top-level key is opened once by the walk for both its values and
+  // the empty-tree verdict.
+  EXPECT_EQ(walkOpens.at(L"ACME.DOC"), 1);
+
+  // Nothing kept outlives the scan.
+  scope.Load(L"[HKEY_CLASSES_ROOT\\Acme.Doc\\DefaultIcon]\n@=\"C:\\\\Windows\\\\notepad.exe,0\"\n");
+  const Rows after = ScanCounted(scope, {_ACTIVEX, _FileType}, counter);
+  for (const std::wstring& r : after) EXPECT_EQ(r.find(L"acme.exe"), std::wstring::npos) << Narrow(r);
+}
+
+TEST_F(ClassRootListing, WhatTheSnapshotKnowsOfAClassKey) {
+  TScanSnapshot snap;
+  struct Shape {
+    const wchar_t* path;
+    bool kept;
+  };
+  for (const Shape& c : {Shape{L"Acme", true}, Shape{L"Acme\\clsid", true}, Shape{L"Acme\\DefaultIcon", true},
+                         Shape{L"Acme\\Shell", false}, Shape{L"Acme\\shell\\OPEN", false},
+                         Shape{L"Acme\\shell\\open\\command", true}, Shape{L"Acme\\shell\\print", false},
+                         Shape{L"Acme\\shell\\open\\command\\x", false}, Shape{L"Acme\\Settings", false},
+                         Shape{L"Acme\\x\\open", false}})
+    EXPECT_EQ(TScanSnapshot::KeepsClassKey(c.path), c.kept) << Narrow(c.path);
+
+  TKeyRecord acme;
+  acme.subKeys = {L"shell", L"CLSID"};
+  snap.KeepClassKey(L"Acme", acme);
+  TKeyRecord command;
+  command.subKeys = {L"x"};
+  snap.KeepClassKey(L"Acme\\shell\\open\\command", command);
+  struct Ask {
+    const wchar_t* path;
+    TClassKeyState state;
+  };
+  // Only a top-level key's list tells what is absent below it.
+  for (const Ask& c : {Ask{L"ACME", TClassKeyState::Present}, Ask{L"acme\\SHELL\\Open\\Command", TClassKeyState::Present},
+                       Ask{L"Acme\\DefaultIcon", TClassKeyState::Absent},
+                       Ask{L"Acme\\Settings\\open\\command", TClassKeyState::Absent},
+                       Ask{L"Acme\\shell\\open\\command\\x", TClassKeyState::Unknown},
+                       Ask{L"Acme\\shell\\print\\command", TClassKeyState::Unknown},
+                       Ask{L"Acme\\CLSID", TClassKeyState::Unknown}, Ask{L"Other", TClassKeyState::Unknown},
+                       Ask{L"Other\\DefaultIcon", TClassKeyState::Unknown},
+                       Ask{L"Acme\\\\DefaultIcon", TClassKeyState::Unknown}, Ask{L"Acme\\", TClassKeyState::Unknown},
+                       Ask{L"Acme\\Wow6432Node", TClassKeyState::Unknown}, Ask{L"", TClassKeyState::Unknown}}) {
+    const TKeyRecord* record = nullptr;
+    EXPECT_EQ(snap.FindClassKey(c.path, record), c.state) << Narrow(c.path);
+    EXPECT_EQ(record != nullptr, c.state == TClassKeyState::Present) << Narrow(c.path);
+  }
+}
+
 }  // namespace
 }  // namespace hw::test

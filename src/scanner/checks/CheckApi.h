@@ -9,6 +9,8 @@
 //     the result filter, the exclusions and the scan level;
 //   - reads keys through the one-shot helpers of registry/RegHelpers.h or a
 //     short-lived TOrvaRegistry, and file references through scanner/FileRefs.h.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +117,16 @@ bool ReportIfMissing(TRegScanner& s, TProblem p, std::wstring_view path, const T
 // The file-reference walk of a key tree: every value that names a missing
 // file is reported (FileNotExist, or FileNotExist1 by the drive rule), then
 // every sub-key is walked the same way. `user` nullptr: the current user.
-void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, const TUserInfo* user);
+struct TValueWalkOptions {
+  // Called once the starting key's values were walked, with its counts
+  // (none when they could not be read) and sub-key names (`listed` false
+  // when they could not be listed); false ends the walk there.
+  std::function<bool(const std::optional<RegKeyInfo>& info, const std::vector<std::wstring>& subKeys, bool listed)>
+      afterStart;
+  // The classes root's own walk keeps there the keys the snapshot asks for.
+  TScanSnapshot* keepClassKeys = nullptr;
+};
+void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, const TUserInfo* user,
+                        const TValueWalkOptions& options = {});
 
 }  // namespace hw

@@ -17,7 +17,16 @@ void CheckEmptyClsid(TRegScanner& s, const TScanHive& hive, std::wstring_view ke
   // no sub-keys" is the whole test.
   const std::wstring path = hive.Key(key);
   RegKeyInfo info;
-  if (!RegKeyInfoOf(hive.root, path, info) || info.values != 0 || info.subKeys != 0) return;
+  const TKeyRecord* record = nullptr;
+  const TClassKeyState known = hive.root == HKEY_CLASSES_ROOT_ && hive.base.empty() && s.Snapshot()
+                                   ? s.Snapshot()->FindClassKey(path, record)
+                                   : TClassKeyState::Unknown;
+  if (known == TClassKeyState::Absent) return;
+  if (record)
+    info = record->info;
+  else if (!RegKeyInfoOf(hive.root, path, info))
+    return;
+  if (info.values != 0 || info.subKeys != 0) return;
   const std::wstring user = hive.UserName();
   TProblem p = KeyProblem(hive.root, path, comreason::EmptyCLSID);
   p.user = user;
@@ -34,6 +43,16 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
   else
     RegSubKeyNames(classes.root, classes.Key(L""), own);
   const std::wstring user = classes.UserName();
+  auto reportEmpty = [&](const std::wstring& key) {
+    TProblem p = KeyProblem(classes.root, key, reason::EmptyKey);
+    p.section = _ACTIVEX;
+    p.user = user;
+    Report(s, p);
+  };
+  TValueWalkOptions walk;
+  // The file-type checks read the same class keys again: the classes
+  // root's walk keeps them for the rest of the scan.
+  walk.keepClassKeys = shared ? s.Snapshot() : nullptr;
   for (const std::wstring& name : shared ? shared->names : own) {
     if (s.Aborted()) return;
     const std::wstring shown = classes.FullPath(name);
@@ -42,15 +61,30 @@ void CheckClassRoot(TRegScanner& s, const TScanHive& classes) {
     bool removed = false;
     std::optional<RegKeyInfo> top;
     if (!IEquals(name, L"typelib") && !IEquals(name, L"clsid") && !IEquals(name, L"interface")) {
-      if (RegIsEmptyTree(classes.root, key, &top)) {
-        TProblem p = KeyProblem(classes.root, key, reason::EmptyKey);
-        p.section = _ACTIVEX;
-        p.user = user;
-        Report(s, p);
-        removed = true;
-      } else if (!IEquals(name, L"WOW6432NODE") && !s.IsExcluded(shown)) {
-        // An excluded key excludes everything below it: no need to walk it.
-        CheckValueFileRefs(s, classes.root, key, classes.user);
+      if (IEquals(name, L"WOW6432NODE") || s.IsExcluded(shown)) {
+        // An excluded key excludes everything below it: it is not walked.
+        if (RegIsEmptyTree(classes.root, key, &top)) {
+          reportEmpty(key);
+          removed = true;
+        }
+      } else {
+        // The walk's first read of the key decides whether its tree is
+        // empty (a tree without values is removed whole, nothing in it is
+        // walked), so the key is opened once for both.
+        walk.afterStart = [&](const std::optional<RegKeyInfo>& info, const std::vector<std::wstring>& subKeys,
+                              bool listed) {
+          top = info;
+          if (!info || info->values != 0) return true;
+          if (info->subKeys != 0) {
+            if (!listed) return true;
+            for (const std::wstring& sub : subKeys)
+              if (!RegIsEmptyTree(classes.root, key + L"\\" + sub)) return true;
+          }
+          reportEmpty(key);
+          removed = true;
+          return false;
+        };
+        CheckValueFileRefs(s, classes.root, key, classes.user, walk);
       }
     }
     // The empty key's removal takes its CLSID sub-key with it; the 32-bit

@@ -23,6 +23,57 @@ constexpr std::wstring_view kMimeTypes = L"MIME\\Database\\Content Type";
 bool Exists(RegHandle root, std::wstring_view key) { return RegKeyExistsOrDenied(root, key); }
 bool ClassExists(TRegScanner& s, std::wstring_view key) { return ClassKeyExists(s, key); }
 
+// The class keys below are read from what the class-root walk kept of them
+// in this scan when it kept them, else from the registry as it is now.
+TClassKeyState Kept(TRegScanner& s, std::wstring_view key, const TKeyRecord*& record) {
+  record = nullptr;
+  return s.Snapshot() ? s.Snapshot()->FindClassKey(key, record) : TClassKeyState::Unknown;
+}
+
+std::wstring TextOf(const TKeyRecord& r, std::wstring_view name) {
+  const TKeyRecord::Value* v = r.Find(name);
+  return v ? RenderValueText(v->type, v->data.data(), v->data.size(), false) : std::wstring();
+}
+
+// RegReadValueText(HKEY_CLASSES_ROOT, key, name, true, text).
+bool ReadClassText(TRegScanner& s, std::wstring_view key, std::wstring_view name, std::wstring& text) {
+  const TKeyRecord* r = nullptr;
+  switch (Kept(s, key, r)) {
+    case TClassKeyState::Absent: text.clear(); return false;
+    case TClassKeyState::Present: text = TextOf(*r, name); return true;
+    case TClassKeyState::Unknown: break;
+  }
+  return RegReadValueText(kClasses, key, name, true, text);
+}
+
+// RegValueExistsOrDenied(HKEY_CLASSES_ROOT, key, name).
+bool ClassValueExists(TRegScanner& s, std::wstring_view key, std::wstring_view name) {
+  const TKeyRecord* r = nullptr;
+  switch (Kept(s, key, r)) {
+    case TClassKeyState::Absent: return false;
+    case TClassKeyState::Present: return r->Find(name) != nullptr;
+    case TClassKeyState::Unknown: break;
+  }
+  return RegValueExistsOrDenied(kClasses, key, name);
+}
+
+// RegIsEmptyKey(HKEY_CLASSES_ROOT, key, top).
+bool IsEmptyClassKey(TRegScanner& s, const std::wstring& key, std::optional<RegKeyInfo>& top) {
+  const TKeyRecord* r = nullptr;
+  switch (Kept(s, key, r)) {
+    case TClassKeyState::Absent: return false;
+    case TClassKeyState::Unknown: return RegIsEmptyKey(kClasses, key, &top);
+    case TClassKeyState::Present: break;
+  }
+  top = r->info;
+  std::uint32_t values = r->info.values;
+  if (values == 1 && r->values.size() == 1 && r->values[0].name.empty() && Trim(TextOf(*r, L"")).empty()) values = 0;
+  if (values != 0) return false;
+  for (const std::wstring& n : r->subKeys)
+    if (!RegIsEmptyTree(kClasses, key + L"\\" + n)) return false;
+  return true;
+}
+
 void CheckMimeTypes(TRegScanner& s) {
   std::vector<std::wstring> types;
   RegSubKeyNames(kClasses, kMimeTypes, types);
@@ -46,9 +97,9 @@ void CheckMimeTypes(TRegScanner& s) {
 // other way to open it.
 void CheckExtensionProgram(TRegScanner& s, const std::wstring& ext) {
   std::wstring progId;
-  RegReadValueText(kClasses, ext, L"", true, progId);
-  if (progId.empty() || ClassExists(s, progId) || Exists(kClasses, SubKeyPath(ext, L"OpenWithList")) ||
-      Exists(kClasses, SubKeyPath(ext, L"OpenWithProgids")) || RegValueExistsOrDenied(kClasses, ext, L"NoOpen"))
+  ReadClassText(s, ext, L"", progId);
+  if (progId.empty() || ClassExists(s, progId) || ClassExists(s, SubKeyPath(ext, L"OpenWithList")) ||
+      ClassExists(s, SubKeyPath(ext, L"OpenWithProgids")) || ClassValueExists(s, ext, L"NoOpen"))
     return;
   TProblem p = KeyProblem(kClasses, ext, comreason::NoConnection);
   p.data = progId;
@@ -60,7 +111,7 @@ void CheckExtensionProgram(TRegScanner& s, const std::wstring& ext) {
 void CheckDefaultIcon(TRegScanner& s, const std::wstring& cls) {
   const std::wstring key = SubKeyPath(cls, L"DefaultIcon");
   std::wstring text;
-  if (!RegReadValueText(kClasses, key, L"", true, text)) return;
+  if (!ReadClassText(s, key, L"", text)) return;
   // "file,index": the file alone is tested.
   const std::wstring path = ExtractFileRef(std::wstring_view(text).substr(0, text.find(L',')), true);
   if (path.empty()) return;
@@ -76,7 +127,13 @@ void CheckOpenCommand(TRegScanner& s, const std::wstring& cls) {
   const std::wstring key = SubKeyPath(cls, L"shell\\open\\command");
   std::wstring text;
   RegKeyInfo info;
-  {
+  const TKeyRecord* kept = nullptr;
+  const TClassKeyState known = Kept(s, key, kept);
+  if (known == TClassKeyState::Absent) return;
+  if (kept) {
+    text = TextOf(*kept, L"");
+    info = kept->info;
+  } else {
     // The command and the key's value count from one open.
     TOrvaRegistry reg;
     reg.SetRootKey(kClasses);
@@ -110,7 +167,7 @@ void CheckFileTypes(TRegScanner& s) {
     if (s.Aborted()) return;
     s.SetCurKey(SubKeyPath(L"HKEY_CLASSES_ROOT", cls), true);
     std::optional<RegKeyInfo> top;
-    if (RegIsEmptyKey(kClasses, cls, &top)) {
+    if (IsEmptyClassKey(s, cls, top)) {
       TProblem p = KeyProblem(kClasses, cls, reason::EmptyKey);
       Report(s, p);
       continue;   // its sub-keys go with it

@@ -1,5 +1,6 @@
 // The file-reference walk of a key tree, shared by the class-root, software
 // and history checks.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ struct Walk {
   // Reports the key's values and returns its sub-key names.
   // A sub-key entered by the walk must open with full access (the result
   // filter's test); the walk's own starting key only has to be readable.
-  std::vector<std::wstring> Visit(const std::wstring& key, bool filtered, bool& opened) {
+  // `info` (when it could be read) and `listed` tell what was read of an
+  // opened key; a key the snapshot asks for is kept there when it was read whole.
+  std::vector<std::wstring> Visit(const std::wstring& key, bool filtered, bool& opened,
+                                  std::optional<RegKeyInfo>& info, bool& listed) {
     std::vector<std::wstring> names;
+    listed = false;
     TOrvaRegistry reg;
     reg.SetRootKey(root);
     reg.SetAccess(RegAccessFor(key, false));
@@ -44,14 +49,21 @@ struct Walk {
     }
     if (!opened) return names;
     // One key-info query serves both lists.
-    RegKeyInfo info;
-    if (!reg.GetKeyInfo(info)) return names;
-    reg.GetValueNames(names, &info);
+    if (!reg.GetKeyInfo(info.emplace())) {
+      info.reset();
+      return names;
+    }
+    const bool valuesListed = reg.GetValueNames(names, &*info);
+    const bool keep = keepClassKeys && TScanSnapshot::KeepsClassKey(key);
+    TKeyRecord record;
+    std::uint32_t type = 0;
     for (const std::wstring& name : names) {
       if (s.Aborted()) return {};
       shown.assign(rootName).append(L"\\").append(key).append(L"\\").append(name);
       s.SetCurKey(shown, false);
-      const std::wstring text = reg.GetDataAsString(name);
+      const bool read = reg.ReadRaw(name, type, data);
+      const std::wstring text = read ? RenderValueText(type, data.data(), data.size(), false) : std::wstring();
+      if (keep && read) record.values.push_back(TKeyRecord::Value{name, type, data});
       if (text.size() <= 3) continue;
       const std::wstring path = ExtractFileRef(text, expand);
       if (path.empty()) continue;
@@ -68,17 +80,28 @@ struct Walk {
       p.params = path;
       Report(s, p);
     }
+    const std::size_t valueCount = names.size();
     names.clear();
-    reg.GetKeyNames(names, {}, &info);
+    listed = reg.GetKeyNames(names, {}, &*info);
+    // A value that could not be read, or a list cut short, leaves the key to the registry.
+    if (keep && listed && valuesListed && record.values.size() == valueCount) {
+      record.info = *info;
+      record.subKeys = names;
+      keepClassKeys->KeepClassKey(key, std::move(record));
+    }
     return names;
   }
+  TScanSnapshot* keepClassKeys = nullptr;
+  std::vector<std::uint8_t> data;   // reused for value bytes
 };
 
 }  // namespace
 
-void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, const TUserInfo* user) {
+void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, const TUserInfo* user,
+                        const TValueWalkOptions& options) {
   if (s.Aborted()) return;
   Walk w(s, root, user);
+  w.keepClassKeys = root == HKEY_CLASSES_ROOT_ ? options.keepClassKeys : nullptr;
   // Depth-first without recursion: the registry nests 512 levels deep and
   // the worker's stack is not the place for that.
   struct Frame {
@@ -91,9 +114,11 @@ void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, c
   std::wstring path(key);
   std::vector<Frame> stack;
   auto enter = [&](bool filtered) {
-    bool opened = false;
-    std::vector<std::wstring> subKeys = w.Visit(path, filtered, opened);
+    bool opened = false, listed = false;
+    std::optional<RegKeyInfo> info;
+    std::vector<std::wstring> subKeys = w.Visit(path, filtered, opened, info, listed);
     if (!opened) return;
+    if (!filtered && options.afterStart && !s.Aborted() && !options.afterStart(info, subKeys, listed)) return;
     const bool isWowRoot = IEquals(path, L"WOW6432NODE") || IEquals(path, L"SOFTWARE\\WOW6432NODE");
     stack.push_back(Frame{path.size(), std::move(subKeys), 0, LastName(path), w.showSubKeys && !isWowRoot});
   };
