@@ -80,6 +80,12 @@ class CountingRegistry : public RegistryPort {
     ++calls[kEnumValue];
     return fInner->EnumValue(k, i, n);
   }
+  // A value with its data is one call where the registry allows it.
+  RegStatus EnumValueData(RegHandle k, std::uint32_t i, std::wstring& n, std::uint32_t& t, std::vector<std::uint8_t>& d,
+                          RegStatus& read) override {
+    ++calls[kEnumValue];
+    return fInner->EnumValueData(k, i, n, t, d, read);
+  }
   RegStatus QueryValue(RegHandle k, std::wstring_view n, std::uint32_t* t, std::uint8_t* d, std::uint32_t* s) override {
     ++calls[kQueryValue];
     return fInner->QueryValue(k, n, t, d, s);

@@ -558,6 +558,24 @@ RegStatus MemoryRegistry::EnumValue(RegHandle key, std::uint32_t index, std::wst
   return Success;
 }
 
+RegStatus MemoryRegistry::EnumValueData(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t& type,
+                                        std::vector<std::uint8_t>& data, RegStatus& readStatus) {
+  name.clear();
+  Handle h;
+  if (!ResolveHandle(key, h)) return InvalidHandle;
+  std::shared_lock lock(fTreeLock);
+  if (!h.Alive()) return KeyDeleted;
+  if (!(h.access & regaccess::QueryValue)) return AccessDenied;
+  const Node* n = ValuesNode(h);
+  if (index >= n->values.size()) return NoMoreItems;
+  const Value& v = n->values[index];
+  name = v.name;
+  type = v.type;
+  data.assign(v.data.begin(), v.data.end());
+  readStatus = Success;
+  return Success;
+}
+
 RegStatus MemoryRegistry::QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,
                                      std::uint8_t* data, std::uint32_t* size) {
   Handle h;

@@ -223,6 +223,20 @@ bool TOrvaRegistry::GetValueNames(std::vector<std::wstring>& list, const RegKeyI
   return true;
 }
 
+void TOrvaRegistry::ForEachValue(const RegKeyInfo& known, std::vector<std::uint8_t>& data,
+                                 const std::function<bool(const std::wstring&, bool, std::uint32_t)>& each) {
+  std::wstring name;
+  for (std::uint32_t i = 0; i < known.values; ++i) {
+    std::uint32_t type = 0;
+    RegStatus read = regstatus::Success;
+    const RegStatus st = fPort.EnumValueData(FCurrentKey, i, name, type, data, read);
+    if (st == regstatus::NoMoreItems) break;
+    if (st != regstatus::Success) continue;
+    if (read != regstatus::Success) data.clear();
+    if (!each(name, read == regstatus::Success, read == regstatus::Success ? type : 0)) return;
+  }
+}
+
 bool TOrvaRegistry::GetDataInfo(std::wstring_view name, TRegDataInfoEx& info) {
   info = TRegDataInfoEx{};
   std::uint32_t type = 0, size = 0;

@@ -62,6 +62,12 @@ class TOrvaRegistry {
   bool GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop = {},
                    const RegKeyInfo* known = nullptr);
   bool GetValueNames(std::vector<std::wstring>& list, const RegKeyInfo* known = nullptr);
+  // Each value of the open key, as GetValueNames lists them and ReadRaw
+  // reads them, with one registry call per value where the port can.
+  // `each` gets the name and, when `read`, the type and bytes; false from
+  // it ends the walk. `data` is the caller's reused buffer.
+  void ForEachValue(const RegKeyInfo& known, std::vector<std::uint8_t>& data,
+                    const std::function<bool(const std::wstring& name, bool read, std::uint32_t type)>& each);
 
   bool GetDataInfo(std::wstring_view name, TRegDataInfoEx& info);
   bool ValueExists(std::wstring_view name);

@@ -7,6 +7,14 @@
 
 namespace hw {
 
+RegStatus RegistryPort::EnumValueData(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t& type,
+                                      std::vector<std::uint8_t>& data, RegStatus& readStatus) {
+  const RegStatus st = EnumValue(key, index, name);
+  if (st != regstatus::Success) return st;
+  readStatus = ReadValue(key, name, type, data);
+  return st;
+}
+
 RegStatus RegistryPort::ReadValue(RegHandle key, std::wstring_view name, std::uint32_t& type,
                                   std::vector<std::uint8_t>& data) {
   // Most values are short: one call with a buffer reads them; a longer one

@@ -36,6 +36,11 @@ class RegistryPort {
   // RegEnumKeyExW / RegEnumValueW: 259 past the last index.
   virtual RegStatus EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) = 0;
   virtual RegStatus EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) = 0;
+  // RegEnumValueW with the value's type and data in the same call where the
+  // port can: the enumeration's status; after a success `readStatus` is
+  // ReadValue's for that name, and `type` and `data` are what it gives.
+  virtual RegStatus EnumValueData(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t& type,
+                                  std::vector<std::uint8_t>& data, RegStatus& readStatus);
   // RegQueryValueExW: with data == nullptr only type and size; with a buffer
   // smaller than the value, 234 and the size needed. Either out pointer may be null.
   virtual RegStatus QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,

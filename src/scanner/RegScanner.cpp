@@ -237,16 +237,22 @@ bool TRegScanner::CanAddResult(RegHandle root, std::wstring_view key, std::wstri
 void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_view value, std::wstring_view data,
                             bool safeToFix, TScanType scanSection, TTrashType removeType,
                             std::wstring_view stranSection, std::wstring_view errorMsg, std::wstring_view stranPars,
-                            std::wstring_view user) {
+                            std::wstring_view user, RegHandle openKey) {
   if (removeType == ttRegKey && IsEmptyKeyReason(stranSection) && IsProtectedEmptyKey(root, key)) return;
   // A key to be removed is opened as itself even when it is a link: a link
   // is refused below either way, and the handle starts the link search.
-  const RegHandle h = OpenIfReportable(root, key, value, removeType == ttRegKey ? regoption::OpenLink : 0);
+  // A value's key that the check holds open as this open would open it
+  // answers without opening it again.
+  const bool borrowed = openKey != 0 && removeType != ttRegKey;
+  const RegHandle h = borrowed ? (PassesExclusions(root, key, value) ? openKey : 0)
+                               : OpenIfReportable(root, key, value, removeType == ttRegKey ? regoption::OpenLink : 0);
   if (!h) return;
   struct Closer {
     RegHandle h;
-    ~Closer() { Registry().CloseKey(h); }
-  } closer{h};
+    ~Closer() {
+      if (h) Registry().CloseKey(h);
+    }
+  } closer{borrowed ? 0 : h};
   if (fScanLevel == slSafe && !safeToFix) return;
   const bool keepValue = scanSection == _EMPTY || !TrimView(value).empty();
   if (!fReported.insert(LocationHash(root, key, keepValue ? value : std::wstring_view())).second) return;

@@ -68,7 +68,8 @@ class TRegScanner {
   // the keys Windows keeps empty by design are never offered as empty keys.
   void AddResult(RegHandle root, std::wstring_view key, std::wstring_view value, std::wstring_view data,
                  bool safeToFix, TScanType scanSection, TTrashType removeType, std::wstring_view stranSection,
-                 std::wstring_view errorMsg, std::wstring_view stranPars, std::wstring_view user = {});
+                 std::wstring_view errorMsg, std::wstring_view stranPars, std::wstring_view user = {},
+                 RegHandle openKey = 0);
   virtual bool CanAddResult(RegHandle root, std::wstring_view key, std::wstring_view value);
   // The filter's path part alone: results allowed, not aborted, and no
   // exclusion pattern matches root name + key (+ value). The file-reference

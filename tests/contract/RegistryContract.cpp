@@ -155,8 +155,8 @@ struct TypedValue {
   std::vector<std::uint8_t> data;
 };
 
-TEST_P(RegistryContract, ValuesOfEveryTypeComeBackByteExact) {
-  const std::vector<TypedValue> cases = {
+std::vector<TypedValue> EveryType() {
+  return {
       {"sz", regtype::Sz, Sz(L"C:\\x \"y\" \u00e9")},
       {"empty sz with NUL", regtype::Sz, Sz(L"")},
       {"sz with embedded NUL", regtype::Sz, Sz(std::wstring(L"a\0b", 3))},
@@ -175,6 +175,10 @@ TEST_P(RegistryContract, ValuesOfEveryTypeComeBackByteExact) {
       {"binary 512", regtype::Binary, std::vector<std::uint8_t>(512, 0x11)},
       {"binary 513", regtype::Binary, std::vector<std::uint8_t>(513, 0x22)},
   };
+}
+
+TEST_P(RegistryContract, ValuesOfEveryTypeComeBackByteExact) {
+  const std::vector<TypedValue> cases = EveryType();
   RegHandle k = Create(L"Types");
   for (const auto& c : cases) {
     const std::wstring name = Widen(c.label);
@@ -198,6 +202,45 @@ TEST_P(RegistryContract, ValuesOfEveryTypeComeBackByteExact) {
   std::uint32_t type = 0;
   EXPECT_EQ(reg().ReadValue(k, L"no such value", type, reused), FileNotFound);
   EXPECT_TRUE(reused.empty());
+}
+
+// Enumerating with the data gives, value by value, what enumerating the
+// names and reading each gives: also for a name or a value longer than
+// the first try's buffers, into one reused buffer.
+TEST_P(RegistryContract, EnumeratingWithDataGivesWhatReadingEachGives) {
+  std::vector<TypedValue> cases = EveryType();
+  cases.push_back({"", regtype::Sz, Sz(L"default")});
+  const std::string longName(300, 'n');
+  cases.push_back({longName.c_str(), regtype::Binary, std::vector<std::uint8_t>(700, 0x33)});
+  RegHandle k = Create(L"EnumData");
+  for (const auto& c : cases)
+    ASSERT_EQ(reg().SetValue(k, Widen(c.label), c.type, c.data.data(), static_cast<std::uint32_t>(c.data.size())),
+              Success)
+        << c.label;
+  std::vector<std::uint8_t> reused;
+  std::size_t seen = 0;
+  for (std::uint32_t i = 0;; ++i) {
+    std::wstring name, byName;
+    std::uint32_t type = 0, typeByName = 0;
+    RegStatus read = -1;
+    const RegStatus st = reg().EnumValueData(k, i, name, type, reused, read);
+    ASSERT_EQ(st, reg().EnumValue(k, i, byName)) << i;
+    if (st == NoMoreItems) break;
+    ASSERT_EQ(st, Success) << i;
+    ++seen;
+    EXPECT_EQ(name, byName) << i;
+    std::vector<std::uint8_t> data;
+    ASSERT_EQ(reg().ReadValue(k, name, typeByName, data), Success) << Narrow(name);
+    EXPECT_EQ(read, Success) << Narrow(name);
+    EXPECT_EQ(type, typeByName) << Narrow(name);
+    EXPECT_EQ(reused, data) << Narrow(name);
+  }
+  EXPECT_EQ(seen, cases.size());
+  RegHandle setOnly = Open(L"EnumData", regaccess::SetValue);
+  std::wstring name;
+  std::uint32_t type = 0;
+  RegStatus read = -1;
+  EXPECT_EQ(reg().EnumValueData(setOnly, 0, name, type, reused, read), AccessDenied);
 }
 
 TEST_P(RegistryContract, UnterminatedStringKeepsItsBytesInTheFake) {

@@ -1,5 +1,6 @@
 // The classes root's top-level names are listed once per scan and shared
 // by the categories that walk them; results stay what separate scans give.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -370,6 +371,27 @@ TEST_F(ClassRootListing, WhatTheSnapshotKnowsOfAClassKey) {
     EXPECT_EQ(snap.FindClassKey(c.path, record), c.state) << Narrow(c.path);
     EXPECT_EQ(record != nullptr, c.state == TClassKeyState::Present) << Narrow(c.path);
   }
+}
+
+
+// A value the walk reports goes through the result filter on the walk's
+// own handle: the exclusions still apply (the built-in list names a value
+// here), and the key is not opened again.
+TEST_F(ClassRootListing, WalkReportsValuesThroughTheFilterOnItsOwnHandle) {
+  ClassesScope scope(LR"([HKEY_CLASSES_ROOT\Acme.Doc]
+@="Acme"
+[HKEY_CLASSES_ROOT\Acme.Doc\Keyboard Layout]
+"Toggle"="C:\\Gone\\toggle.exe"
+"Other"="C:\\Gone\\other.exe"
+)");
+  CountingRegistry* counter = nullptr;
+  const Rows rows = ScanCounted(scope, {_ACTIVEX}, counter);
+  auto has = [&](const wchar_t* part) {
+    return std::any_of(rows.begin(), rows.end(), [&](const std::wstring& r) { return r.find(part) != std::wstring::npos; });
+  };
+  EXPECT_TRUE(has(L"other.exe"));
+  EXPECT_FALSE(has(L"toggle.exe"));
+  EXPECT_EQ(counter->classOpens[L"ACME.DOC\\KEYBOARD LAYOUT"], 1);
 }
 
 }  // namespace

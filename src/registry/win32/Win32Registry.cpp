@@ -153,6 +153,30 @@ RegStatus Win32Registry::EnumValue(RegHandle key, std::uint32_t index, std::wstr
   return st;
 }
 
+RegStatus Win32Registry::EnumValueData(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t& type,
+                                       std::vector<std::uint8_t>& data, RegStatus& readStatus) {
+  // One call for a short name and value, the common case; a longer name or
+  // value (ERROR_MORE_DATA does not say which) is read in two.
+  wchar_t small[256];
+  DWORD len = 256, t = 0;
+  DWORD size = static_cast<DWORD>(std::max<std::size_t>(data.capacity(), 512));
+  data.resize(size);
+  const LSTATUS st = RegEnumValueW(ToHkey(key), index, small, &len, nullptr, &t, data.data(), &size);
+  if (st == ERROR_SUCCESS) {
+    name.assign(small, len);
+    type = t;
+    data.resize(size);
+    readStatus = ERROR_SUCCESS;
+    return st;
+  }
+  data.clear();
+  if (st != ERROR_MORE_DATA) {
+    name.clear();
+    return st;
+  }
+  return RegistryPort::EnumValueData(key, index, name, type, data, readStatus);
+}
+
 RegStatus Win32Registry::QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,
                                     std::uint8_t* data, std::uint32_t* size) {
   DWORD t = 0;

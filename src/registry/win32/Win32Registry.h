@@ -19,6 +19,8 @@ class Win32Registry : public RegistryPort {
   RegStatus QueryInfoKey(RegHandle key, RegKeyInfo& info) override;
   RegStatus EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) override;
   RegStatus EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) override;
+  RegStatus EnumValueData(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t& type,
+                          std::vector<std::uint8_t>& data, RegStatus& readStatus) override;
   RegStatus QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,
                        std::uint8_t* data, std::uint32_t* size) override;
   RegStatus SetValue(RegHandle key, std::wstring_view name, std::uint32_t type,

@@ -63,7 +63,7 @@ TTempExclusions::~TTempExclusions() {
 
 void Report(TRegScanner& s, const TProblem& p) {
   s.AddResult(p.root, p.key, p.value, p.data, p.safe, p.section == _None ? s.CurType() : p.section, p.removal,
-              p.reason.id, p.reason.text, p.params, p.user);
+              p.reason.id, p.reason.text, p.params, p.user, p.openKey);
 }
 
 std::wstring DriveHintParams(std::wstring_view path) {

@@ -97,6 +97,10 @@ struct TProblem {
   std::wstring_view params;
   std::wstring_view user;
   TScanType section = _None;   // _None: the current category
+  // The check's own handle on `key`, opened with full access as the result
+  // filter opens it (without the link option), or 0: the filter then
+  // needs no open of its own. Used for value removals only.
+  RegHandle openKey = 0;
 };
 void Report(TRegScanner& s, const TProblem& p);
 

@@ -43,6 +43,8 @@ struct Walk {
     reg.SetRootKey(root);
     reg.SetAccess(RegAccessFor(key, false));
     opened = reg.OpenKey(key, false);
+    // Opened with full access, the handle is the one the result filter would open.
+    const RegHandle fullAccess = opened ? reg.CurrentKey() : 0;
     if (!opened && !filtered) {
       reg.SetAccess(RegAccessFor(key, true));
       opened = reg.OpenKeyReadOnly(key);
@@ -53,20 +55,22 @@ struct Walk {
       info.reset();
       return names;
     }
-    const bool valuesListed = reg.GetValueNames(names, &*info);
     const bool keep = keepClassKeys && TScanSnapshot::KeepsClassKey(key);
     TKeyRecord record;
-    std::uint32_t type = 0;
-    for (const std::wstring& name : names) {
-      if (s.Aborted()) return {};
+    bool readAll = true, aborted = false;
+    reg.ForEachValue(*info, data, [&](const std::wstring& name, bool read, std::uint32_t type) {
+      if (s.Aborted()) {
+        aborted = true;
+        return false;
+      }
       shown.assign(rootName).append(L"\\").append(key).append(L"\\").append(name);
       s.SetCurKey(shown, false);
-      const bool read = reg.ReadRaw(name, type, data);
       const std::wstring text = read ? RenderValueText(type, data.data(), data.size(), false) : std::wstring();
+      readAll = readAll && read;
       if (keep && read) record.values.push_back(TKeyRecord::Value{name, type, data});
-      if (text.size() <= 3) continue;
+      if (text.size() <= 3) return true;
       const std::wstring path = ExtractFileRef(text, expand);
-      if (path.empty()) continue;
+      if (path.empty()) return true;
       TProblem p;
       p.root = root;
       p.key = key;
@@ -74,17 +78,18 @@ struct Walk {
       p.data = text;
       p.removal = ttRegValue;
       p.user = userName;
-      if (ReportDriveRule(s, p, path)) continue;
-      if (FileExistsEx(path) || IContains(path, L"desktop.arx")) continue;
+      p.openKey = fullAccess;
+      if (ReportDriveRule(s, p, path)) return true;
+      if (FileExistsEx(path) || IContains(path, L"desktop.arx")) return true;
       p.reason = reason::FileNotExist;
       p.params = path;
       Report(s, p);
-    }
-    const std::size_t valueCount = names.size();
-    names.clear();
+      return true;
+    });
+    if (aborted) return {};
     listed = reg.GetKeyNames(names, {}, &*info);
     // A value that could not be read, or a list cut short, leaves the key to the registry.
-    if (keep && listed && valuesListed && record.values.size() == valueCount) {
+    if (keep && listed && readAll && record.values.size() == info->values) {
       record.info = *info;
       record.subKeys = names;
       keepClassKeys->KeepClassKey(key, std::move(record));
