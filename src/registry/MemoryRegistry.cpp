@@ -545,21 +545,8 @@ RegStatus MemoryRegistry::EnumKey(RegHandle key, std::uint32_t index, std::wstri
   return Success;
 }
 
-RegStatus MemoryRegistry::EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) {
-  name.clear();
-  Handle h;
-  if (!ResolveHandle(key, h)) return InvalidHandle;
-  std::shared_lock lock(fTreeLock);
-  if (!h.Alive()) return KeyDeleted;
-  if (!(h.access & regaccess::QueryValue)) return AccessDenied;
-  const Node* n = ValuesNode(h);
-  if (index >= n->values.size()) return NoMoreItems;
-  name = n->values[index].name;
-  return Success;
-}
-
-RegStatus MemoryRegistry::EnumValueData(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t& type,
-                                        std::vector<std::uint8_t>& data, RegStatus& readStatus) {
+RegStatus MemoryRegistry::ValueAt(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
+                                  std::vector<std::uint8_t>* data) const {
   name.clear();
   Handle h;
   if (!ResolveHandle(key, h)) return InvalidHandle;
@@ -570,10 +557,20 @@ RegStatus MemoryRegistry::EnumValueData(RegHandle key, std::uint32_t index, std:
   if (index >= n->values.size()) return NoMoreItems;
   const Value& v = n->values[index];
   name = v.name;
-  type = v.type;
-  data.assign(v.data.begin(), v.data.end());
-  readStatus = Success;
+  if (type) *type = v.type;
+  if (data) data->assign(v.data.begin(), v.data.end());
   return Success;
+}
+
+RegStatus MemoryRegistry::EnumValue(RegHandle key, std::uint32_t index, std::wstring& name) {
+  return ValueAt(key, index, name, nullptr, nullptr);
+}
+
+RegStatus MemoryRegistry::EnumValueData(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t& type,
+                                        std::vector<std::uint8_t>& data, RegStatus& readStatus) {
+  const RegStatus st = ValueAt(key, index, name, &type, &data);
+  if (st == Success) readStatus = Success;
+  return st;
 }
 
 RegStatus MemoryRegistry::QueryValue(RegHandle key, std::wstring_view name, std::uint32_t* type,

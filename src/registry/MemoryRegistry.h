@@ -94,6 +94,10 @@ class MemoryRegistry : public RegistryPort {
   RegHandle NewHandle(Handle h);
   std::uint64_t Now() const;
   const Node* ValuesNode(const Handle& h) const;
+  // The value at `index` of the handle's key: its name, and its type and
+  // bytes where asked for.
+  RegStatus ValueAt(RegHandle key, std::uint32_t index, std::wstring& name, std::uint32_t* type,
+                    std::vector<std::uint8_t>* data) const;
   Node* WritableValuesNode(const Handle& h) const;
 
   mutable std::shared_mutex fTreeLock;
