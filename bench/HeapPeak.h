@@ -10,6 +10,7 @@
 #define HW_BLOCK_SIZE(p) malloc_usable_size(p)
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -52,3 +53,37 @@ void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+// The over-aligned forms too: an arena (std::pmr) takes its blocks through
+// them, and they would otherwise go uncounted.
+inline void* HwAlignedNew(std::size_t n, std::align_val_t a) {
+  const std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
+#ifdef _WIN32
+  void* p = _aligned_malloc(n ? n : 1, align);
+  if (!p) throw std::bad_alloc();
+  hw::bench::HeapAdd(static_cast<std::int64_t>(_aligned_msize(p, align, 0)));
+#else
+  void* p = nullptr;
+  if (posix_memalign(&p, align, n ? n : 1) != 0) throw std::bad_alloc();
+  hw::bench::HeapAdd(static_cast<std::int64_t>(malloc_usable_size(p)));
+#endif
+  return p;
+}
+inline void HwAlignedDelete(void* p, std::align_val_t a) noexcept {
+  if (!p) return;
+  const std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
+#ifdef _WIN32
+  hw::bench::HeapAdd(-static_cast<std::int64_t>(_aligned_msize(p, align, 0)));
+  _aligned_free(p);
+#else
+  (void)align;
+  hw::bench::HeapAdd(-static_cast<std::int64_t>(malloc_usable_size(p)));
+  std::free(p);
+#endif
+}
+void* operator new(std::size_t n, std::align_val_t a) { return HwAlignedNew(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return HwAlignedNew(n, a); }
+void operator delete(void* p, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }
+void operator delete[](void* p, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }

@@ -73,7 +73,11 @@ void* TScanThread::Entry(void* self) {
 
 void TScanThread::Run() {
   TRegScanner& o = *Owner;
-  {
+  // A scan stopped before its worker ran ends without preparing the
+  // thread for the shell: the first such preparation in a process starts
+  // the system's object machinery, which alone can take longer than a stop
+  // may.
+  if (!o.Aborted()) {
     TWorkerThreadScope worker;   // the history checks call the shell
     try {
       o.RunScan();

@@ -31,8 +31,8 @@ TKeyNamesPtr TScanSnapshot::ClassRootNames(const std::function<bool()>& stop) {
 
 namespace {
 
-std::wstring ClassKeyId(std::wstring_view path) {
-  std::wstring id(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
+std::pmr::wstring ClassKeyId(std::wstring_view path) {
+  std::pmr::wstring id(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
   id.append(path);
   for (std::size_t i = 1; i < id.size(); ++i) id[i] = FoldUpper(id[i]);
   return id;
@@ -52,14 +52,14 @@ std::vector<std::wstring_view> Parts(std::wstring_view path) {
 
 }  // namespace
 
-const TKeyRecord::Value* TKeyRecord::Find(std::wstring_view name) const {
+const TKeptKey::Value* TKeptKey::Find(std::wstring_view name) const {
   for (const Value& v : values)
     if (IEquals(v.name, name)) return &v;
   return nullptr;
 }
 
-bool TKeyRecord::HasSubKey(std::wstring_view name) const {
-  for (const std::wstring& n : subKeys)
+bool TKeptKey::HasSubKey(std::wstring_view name) const {
+  for (std::wstring_view n : subKeys)
     if (IEquals(n, name)) return true;
   return false;
 }
@@ -74,16 +74,35 @@ bool TScanSnapshot::KeepsClassKey(std::wstring_view path) {
   return IEquals(rest, L"CLSID") || IEquals(rest, L"DefaultIcon") || IEquals(rest, L"shell\\open\\command");
 }
 
-void TScanSnapshot::KeepClassKey(std::wstring_view path, TKeyRecord record) {
+void TScanSnapshot::KeepClassKey(std::wstring_view path, const TKeyRecord& record) {
+  std::pmr::polymorphic_allocator<> arena(&fArena);
+  auto text = [&](std::wstring_view s) {
+    wchar_t* p = arena.allocate_object<wchar_t>(s.size() + 1);
+    std::copy(s.begin(), s.end(), p);
+    return std::wstring_view(p, s.size());
+  };
+  TKeptKey kept;
+  kept.info = record.info;
   // Only a top-level key's list answers for keys below it that were not kept.
-  if (path.find(L'\\') != std::wstring_view::npos) {
-    record.subKeys.clear();
-    record.subKeys.shrink_to_fit();
+  if (path.find(L'\\') == std::wstring_view::npos && !record.subKeys.empty()) {
+    std::wstring_view* names = arena.allocate_object<std::wstring_view>(record.subKeys.size());
+    for (std::size_t i = 0; i < record.subKeys.size(); ++i) names[i] = text(record.subKeys[i]);
+    kept.subKeys = {names, record.subKeys.size()};
   }
-  fClassKeys.insert_or_assign(ClassKeyId(path), std::move(record));
+  if (!record.values.empty()) {
+    TKeptKey::Value* values = arena.allocate_object<TKeptKey::Value>(record.values.size());
+    for (std::size_t i = 0; i < record.values.size(); ++i) {
+      const TKeyRecord::Value& v = record.values[i];
+      std::uint8_t* bytes = arena.allocate_object<std::uint8_t>(v.data.size() + 1);
+      std::copy(v.data.begin(), v.data.end(), bytes);
+      values[i] = TKeptKey::Value{text(v.name), v.type, {bytes, v.data.size()}};
+    }
+    kept.values = {values, record.values.size()};
+  }
+  fClassKeys.insert_or_assign(std::pmr::wstring(ClassKeyId(path), arena), kept);
 }
 
-TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeyRecord*& record) const {
+TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeptKey*& record) const {
   record = nullptr;
   // The 32-bit branch may be another view on older systems: left to the registry.
   if (fClassKeys.empty() || path.empty() || IContains(path, L"wow6432node")) return TClassKeyState::Unknown;
@@ -106,7 +125,7 @@ TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeyRec
 }
 
 bool TScanSnapshot::ClassKeyExists(std::wstring_view path) {
-  const TKeyRecord* record = nullptr;
+  const TKeptKey* record = nullptr;
   switch (FindClassKey(path, record)) {
     case TClassKeyState::Present: return true;
     case TClassKeyState::Absent: return false;

@@ -14,6 +14,8 @@
 #include <map>
 #include <unordered_map>
 #include <memory>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,19 @@ struct TKeyRecord {
   RegKeyInfo info;
   std::vector<std::wstring> subKeys;
   std::vector<Value> values;
+};
+
+// A kept key as the snapshot holds it: views into the snapshot's own
+// memory, valid while the snapshot lives.
+struct TKeptKey {
+  struct Value {
+    std::wstring_view name;
+    std::uint32_t type = 0;
+    std::span<const std::uint8_t> data;
+  };
+  RegKeyInfo info;
+  std::span<const std::wstring_view> subKeys;
+  std::span<const Value> values;
   // The value of that name (case-insensitive, as the registry matches), or null.
   const Value* Find(std::wstring_view name) const;
   bool HasSubKey(std::wstring_view name) const;
@@ -74,16 +89,20 @@ class TScanSnapshot {
   // The walk's record of a key it read whole (opened for reading in the
   // view RegAccessFor gives the path). Sub-key names are kept for
   // top-level keys only: a kept key's absent sub-keys are known from them.
-  void KeepClassKey(std::wstring_view path, TKeyRecord record);
+  void KeepClassKey(std::wstring_view path, const TKeyRecord& record);
   // What is known of HKEY_CLASSES_ROOT\path; `record` is set when Present.
-  TClassKeyState FindClassKey(std::wstring_view path, const TKeyRecord*& record) const;
+  TClassKeyState FindClassKey(std::wstring_view path, const TKeptKey*& record) const;
 
  private:
   std::map<std::uint32_t, TKeyNamesPtr> fClassRoot;   // by the view bits of the access
   // By view bits and path as asked: case-insensitive matching stays the registry's.
   std::unordered_map<std::wstring, bool> fClassKeyExists;
   // By view bits and upper-case path.
-  std::unordered_map<std::wstring, TKeyRecord> fClassKeys;
+  // The kept keys live in one growing arena, built once and never freed
+  // one by one: the end of a scan (also a stopped one) frees a few blocks
+  // rather than every name and value, which took a stop past 100 ms.
+  std::pmr::monotonic_buffer_resource fArena{64 * 1024};
+  std::pmr::unordered_map<std::pmr::wstring, TKeptKey> fClassKeys{&fArena};
 };
 
 }  // namespace hw

@@ -209,6 +209,25 @@ TEST_F(ScanEngine, TheWorkerIsPreparedForShellCallsWhileItScans) {
   EXPECT_EQ(sys->workersBegun, 1);
 }
 
+// Stopped as it starts (here on its start notice, before the worker runs),
+// a scan ends without the worker's costly preparation for shell calls.
+TEST_F(ScanEngine, AScanStoppedBeforeItsWorkerRunsEndsWithoutPreparingIt) {
+  TRegScanner s;
+  s.SetThreaded(true);
+  s.SetIsAdmin(true);
+  s.AddScanType(_SoftWare);
+  onNotice = [&](const TRecordedMessage& m) {
+    if (m.wParam == notice::kScanStarted) s.Stop();
+  };
+  Capture(s);
+  s.Start();
+  s.WaitForWorker();
+  EXPECT_EQ(s.Status(), SAborted);
+  EXPECT_EQ(sys->workersBegun, 0);
+  EXPECT_EQ(Sent().back(), notice::kScanEnded);
+  EXPECT_TRUE(Categories().empty());
+}
+
 TEST_F(ScanEngine, StopDuringACategoryEndsTheScan) {
   for (int i = 0; i < 50; ++i) SetText(HKEY_CURRENT_USER_, L"Software\\Big\\K" + std::to_wstring(i), L"v", L"x");
   TRegScanner s;

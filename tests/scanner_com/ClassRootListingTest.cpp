@@ -367,7 +367,7 @@ TEST_F(ClassRootListing, WhatTheSnapshotKnowsOfAClassKey) {
                        Ask{L"Other\\DefaultIcon", TClassKeyState::Unknown},
                        Ask{L"Acme\\\\DefaultIcon", TClassKeyState::Unknown}, Ask{L"Acme\\", TClassKeyState::Unknown},
                        Ask{L"Acme\\Wow6432Node", TClassKeyState::Unknown}, Ask{L"", TClassKeyState::Unknown}}) {
-    const TKeyRecord* record = nullptr;
+    const TKeptKey* record = nullptr;
     EXPECT_EQ(snap.FindClassKey(c.path, record), c.state) << Narrow(c.path);
     EXPECT_EQ(record != nullptr, c.state == TClassKeyState::Present) << Narrow(c.path);
   }

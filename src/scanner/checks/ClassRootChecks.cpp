@@ -17,7 +17,7 @@ void CheckEmptyClsid(TRegScanner& s, const TScanHive& hive, std::wstring_view ke
   // no sub-keys" is the whole test.
   const std::wstring path = hive.Key(key);
   RegKeyInfo info;
-  const TKeyRecord* record = nullptr;
+  const TKeptKey* record = nullptr;
   const TClassKeyState known = hive.root == HKEY_CLASSES_ROOT_ && hive.base.empty() && s.Snapshot()
                                    ? s.Snapshot()->FindClassKey(path, record)
                                    : TClassKeyState::Unknown;

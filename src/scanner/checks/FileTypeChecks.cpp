@@ -25,19 +25,19 @@ bool ClassExists(TRegScanner& s, std::wstring_view key) { return ClassKeyExists(
 
 // The class keys below are read from what the class-root walk kept of them
 // in this scan when it kept them, else from the registry as it is now.
-TClassKeyState Kept(TRegScanner& s, std::wstring_view key, const TKeyRecord*& record) {
+TClassKeyState Kept(TRegScanner& s, std::wstring_view key, const TKeptKey*& record) {
   record = nullptr;
   return s.Snapshot() ? s.Snapshot()->FindClassKey(key, record) : TClassKeyState::Unknown;
 }
 
-std::wstring TextOf(const TKeyRecord& r, std::wstring_view name) {
-  const TKeyRecord::Value* v = r.Find(name);
+std::wstring TextOf(const TKeptKey& r, std::wstring_view name) {
+  const TKeptKey::Value* v = r.Find(name);
   return v ? RenderValueText(v->type, v->data.data(), v->data.size(), false) : std::wstring();
 }
 
 // RegReadValueText(HKEY_CLASSES_ROOT, key, name, true, text).
 bool ReadClassText(TRegScanner& s, std::wstring_view key, std::wstring_view name, std::wstring& text) {
-  const TKeyRecord* r = nullptr;
+  const TKeptKey* r = nullptr;
   switch (Kept(s, key, r)) {
     case TClassKeyState::Absent: text.clear(); return false;
     case TClassKeyState::Present: text = TextOf(*r, name); return true;
@@ -48,7 +48,7 @@ bool ReadClassText(TRegScanner& s, std::wstring_view key, std::wstring_view name
 
 // RegValueExistsOrDenied(HKEY_CLASSES_ROOT, key, name).
 bool ClassValueExists(TRegScanner& s, std::wstring_view key, std::wstring_view name) {
-  const TKeyRecord* r = nullptr;
+  const TKeptKey* r = nullptr;
   switch (Kept(s, key, r)) {
     case TClassKeyState::Absent: return false;
     case TClassKeyState::Present: return r->Find(name) != nullptr;
@@ -59,7 +59,7 @@ bool ClassValueExists(TRegScanner& s, std::wstring_view key, std::wstring_view n
 
 // RegIsEmptyKey(HKEY_CLASSES_ROOT, key, top).
 bool IsEmptyClassKey(TRegScanner& s, const std::wstring& key, std::optional<RegKeyInfo>& top) {
-  const TKeyRecord* r = nullptr;
+  const TKeptKey* r = nullptr;
   switch (Kept(s, key, r)) {
     case TClassKeyState::Absent: return false;
     case TClassKeyState::Unknown: return RegIsEmptyKey(kClasses, key, &top);
@@ -69,8 +69,8 @@ bool IsEmptyClassKey(TRegScanner& s, const std::wstring& key, std::optional<RegK
   std::uint32_t values = r->info.values;
   if (values == 1 && r->values.size() == 1 && r->values[0].name.empty() && Trim(TextOf(*r, L"")).empty()) values = 0;
   if (values != 0) return false;
-  for (const std::wstring& n : r->subKeys)
-    if (!RegIsEmptyTree(kClasses, key + L"\\" + n)) return false;
+  for (std::wstring_view n : r->subKeys)
+    if (!RegIsEmptyTree(kClasses, key + L"\\" + std::wstring(n))) return false;
   return true;
 }
 
@@ -127,7 +127,7 @@ void CheckOpenCommand(TRegScanner& s, const std::wstring& cls) {
   const std::wstring key = SubKeyPath(cls, L"shell\\open\\command");
   std::wstring text;
   RegKeyInfo info;
-  const TKeyRecord* kept = nullptr;
+  const TKeptKey* kept = nullptr;
   const TClassKeyState known = Kept(s, key, kept);
   if (known == TClassKeyState::Absent) return;
   if (kept) {
