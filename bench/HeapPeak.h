@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -55,35 +56,27 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 // The over-aligned forms too: an arena (std::pmr) takes its blocks through
-// them, and they would otherwise go uncounted.
+// them, and they would otherwise go uncounted. The block is over-allocated
+// and the start of what was allocated kept just before the aligned part.
 inline void* HwAlignedNew(std::size_t n, std::align_val_t a) {
   const std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
-#ifdef _WIN32
-  void* p = _aligned_malloc(n ? n : 1, align);
-  if (!p) throw std::bad_alloc();
-  hw::bench::HeapAdd(static_cast<std::int64_t>(_aligned_msize(p, align, 0)));
-#else
-  void* p = nullptr;
-  if (posix_memalign(&p, align, n ? n : 1) != 0) throw std::bad_alloc();
-  hw::bench::HeapAdd(static_cast<std::int64_t>(malloc_usable_size(p)));
-#endif
+  void* raw = std::malloc(n + align + sizeof(void*));
+  if (!raw) throw std::bad_alloc();
+  hw::bench::HeapAdd(static_cast<std::int64_t>(HW_BLOCK_SIZE(raw)));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+  void* p = reinterpret_cast<void*>((first + align - 1) / align * align);
+  static_cast<void**>(p)[-1] = raw;
   return p;
 }
-inline void HwAlignedDelete(void* p, std::align_val_t a) noexcept {
+inline void HwAlignedDelete(void* p) noexcept {
   if (!p) return;
-  const std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
-#ifdef _WIN32
-  hw::bench::HeapAdd(-static_cast<std::int64_t>(_aligned_msize(p, align, 0)));
-  _aligned_free(p);
-#else
-  (void)align;
-  hw::bench::HeapAdd(-static_cast<std::int64_t>(malloc_usable_size(p)));
-  std::free(p);
-#endif
+  void* raw = static_cast<void**>(p)[-1];
+  hw::bench::HeapAdd(-static_cast<std::int64_t>(HW_BLOCK_SIZE(raw)));
+  std::free(raw);
 }
 void* operator new(std::size_t n, std::align_val_t a) { return HwAlignedNew(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return HwAlignedNew(n, a); }
-void operator delete(void* p, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }
-void operator delete[](void* p, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }
-void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }
-void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { HwAlignedDelete(p, a); }
+void operator delete(void* p, std::align_val_t) noexcept { HwAlignedDelete(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { HwAlignedDelete(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { HwAlignedDelete(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { HwAlignedDelete(p); }
