@@ -194,16 +194,28 @@ bool TOrvaRegistry::GetKeyNames(std::vector<std::wstring>& list, const std::func
   else if (!GetKeyInfo(info))
     return false;
   list.reserve(info.subKeys);
+  EachKeyName(info, stop, [&](const std::wstring& name) {
+    list.push_back(name);
+    return true;
+  });
+  return true;
+}
+
+void TOrvaRegistry::ForEachKeyName(const RegKeyInfo& known, const std::function<bool(const std::wstring&)>& each) {
+  EachKeyName(known, {}, each);
+}
+
+void TOrvaRegistry::EachKeyName(const RegKeyInfo& known, const std::function<bool()>& stop,
+                                const std::function<bool(const std::wstring&)>& each) {
   std::wstring name;
-  for (std::uint32_t i = 0; i < info.subKeys; ++i) {
-    if ((stop && stop()) || TListingStop::Requested()) break;
+  for (std::uint32_t i = 0; i < known.subKeys; ++i) {
+    if ((stop && stop()) || TListingStop::Requested()) return;
     // A failed call (a key deleted meanwhile) adds nothing: an empty name
     // would name the key itself and send a tree walk round in circles.
     const RegStatus st = fPort.EnumKey(FCurrentKey, i, name);
-    if (st == regstatus::NoMoreItems) break;
-    if (st == regstatus::Success && !name.empty()) list.push_back(name);
+    if (st == regstatus::NoMoreItems) return;
+    if (st == regstatus::Success && !name.empty() && !each(name)) return;
   }
-  return true;
 }
 
 bool TOrvaRegistry::GetValueNames(std::vector<std::wstring>& list, const RegKeyInfo* known) {

@@ -62,6 +62,9 @@ class TOrvaRegistry {
   bool GetKeyNames(std::vector<std::wstring>& list, const std::function<bool()>& stop = {},
                    const RegKeyInfo* known = nullptr);
   bool GetValueNames(std::vector<std::wstring>& list, const RegKeyInfo* known = nullptr);
+  // The sub-key names GetKeyNames(list, {}, &known) would list, one at a
+  // time; false from `each` ends the listing.
+  void ForEachKeyName(const RegKeyInfo& known, const std::function<bool(const std::wstring& name)>& each);
   // Each value of the open key, as GetValueNames lists them and ReadRaw
   // reads them, with one registry call per value where the port can.
   // `each` gets the name and, when `read`, the type and bytes; false from
@@ -96,6 +99,8 @@ class TOrvaRegistry {
   std::wstring GetDataAsString(std::wstring_view valueName, bool prefixType = false);
 
  private:
+  void EachKeyName(const RegKeyInfo& known, const std::function<bool()>& stop,
+                   const std::function<bool(const std::wstring&)>& each);
   // Parent handle and relative name for a key text, by the leading-backslash rule.
   RegHandle ParentFor(std::wstring_view& key, bool& relative) const;
   void ChangeKey(RegHandle key, std::wstring_view path, bool relative);

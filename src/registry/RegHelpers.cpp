@@ -134,42 +134,46 @@ std::uint64_t RegCountItemsDeep(RegHandle root, std::wstring_view path) {
   return total;
 }
 
+namespace {
+
+// Whether every sub-tree of the open key is empty. Sub-keys are named one
+// at a time and each tested at once, the key staying open meanwhile: the
+// first that is not empty ends the test without naming the rest (the
+// machine's Classes key has tens of thousands).
+bool SubTreesEmpty(TOrvaRegistry& reg, RegHandle root, std::wstring_view path, const RegKeyInfo& info) {
+  bool empty = true;
+  const std::wstring base = std::wstring(path) + L"\\";
+  reg.ForEachKeyName(info, [&](const std::wstring& n) {
+    empty = RegIsEmptyTree(root, base + n);
+    return empty;
+  });
+  return empty;
+}
+
+}  // namespace
+
 bool RegIsEmptyTree(RegHandle root, std::wstring_view path, std::optional<RegKeyInfo>* top) {
-  std::vector<std::wstring> names;
-  {
-    Opened o(root, RegAccessFor(path, true));
-    RegKeyInfo info;
-    if (!o.reg.OpenKeyReadOnly(path) || !o.reg.GetKeyInfo(info)) return false;
-    if (top) *top = info;
-    if (info.values != 0) return false;
-    if (info.subKeys == 0) return true;
-    if (!o.reg.GetKeyNames(names, {}, &info)) return false;
-  }
-  for (const auto& n : names)
-    if (!RegIsEmptyTree(root, std::wstring(path) + L"\\" + n)) return false;
-  return true;
+  Opened o(root, RegAccessFor(path, true));
+  RegKeyInfo info;
+  if (!o.reg.OpenKeyReadOnly(path) || !o.reg.GetKeyInfo(info)) return false;
+  if (top) *top = info;
+  if (info.values != 0) return false;
+  return info.subKeys == 0 || SubTreesEmpty(o.reg, root, path, info);
 }
 
 bool RegIsEmptyKey(RegHandle root, std::wstring_view path, std::optional<RegKeyInfo>* top) {
-  std::vector<std::wstring> names;
-  {
-    Opened o(root, RegAccessFor(path, true));
-    RegKeyInfo info;
-    if (!o.reg.OpenKeyReadOnly(path) || !o.reg.GetKeyInfo(info)) return false;
-    if (top) *top = info;
-    std::uint32_t values = info.values;
-    if (values == 1) {
-      std::vector<std::wstring> valueNames;
-      o.reg.GetValueNames(valueNames, &info);
-      if (valueNames.size() == 1 && valueNames[0].empty() && Trim(o.reg.GetDataAsString(L"")).empty()) values = 0;
-    }
-    if (values != 0) return false;
-    if (info.subKeys == 0) return true;
-    if (!o.reg.GetKeyNames(names, {}, &info)) return false;
+  Opened o(root, RegAccessFor(path, true));
+  RegKeyInfo info;
+  if (!o.reg.OpenKeyReadOnly(path) || !o.reg.GetKeyInfo(info)) return false;
+  if (top) *top = info;
+  std::uint32_t values = info.values;
+  if (values == 1) {
+    std::vector<std::wstring> valueNames;
+    o.reg.GetValueNames(valueNames, &info);
+    if (valueNames.size() == 1 && valueNames[0].empty() && Trim(o.reg.GetDataAsString(L"")).empty()) values = 0;
   }
-  for (const auto& n : names)
-    if (!RegIsEmptyTree(root, std::wstring(path) + L"\\" + n)) return false;
-  return true;
+  if (values != 0) return false;
+  return info.subKeys == 0 || SubTreesEmpty(o.reg, root, path, info);
 }
 
 }  // namespace hw

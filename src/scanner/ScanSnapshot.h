@@ -5,9 +5,9 @@
 // count both progress estimates take), and which class keys exist, which
 // several checks ask about the same keys (one proxy class named by most
 // interfaces, one program id named by several extensions), and the class
-// keys the class-root walk read that the file-type checks read again. The scanner creates one snapshot
-// when a scan starts and drops it when the scan ends, so nothing read in
-// one scan is seen by the next.
+// keys the class-root walk read that the file-type checks read again. The
+// scanner creates one snapshot when a scan starts and drops it when the
+// scan ends, so nothing read in one scan is seen by the next.
 // Thread: created, used and freed by the scan worker only.
 #include <cstdint>
 #include <functional>
@@ -97,11 +97,11 @@ class TScanSnapshot {
   std::map<std::uint32_t, TKeyNamesPtr> fClassRoot;   // by the view bits of the access
   // By view bits and path as asked: case-insensitive matching stays the registry's.
   std::unordered_map<std::wstring, bool> fClassKeyExists;
-  // By view bits and upper-case path.
   // The kept keys live in one growing arena, built once and never freed
   // one by one: the end of a scan (also a stopped one) frees a few blocks
   // rather than every name and value, which took a stop past 100 ms.
   std::pmr::monotonic_buffer_resource fArena{64 * 1024};
+  // By view bits and upper-case path.
   std::pmr::unordered_map<std::pmr::wstring, TKeptKey> fClassKeys{&fArena};
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/RegFixture.h"
+#include "registry/MemoryRegistry.h"
+#include "registry/RegFileReader.h"
 #include "registry/RegHelpers.h"
 #include "shell/SystemFlags.h"
 #include "shell/Text.h"
@@ -88,6 +90,33 @@ TEST(RegIsEmptyKey, TableOfKeys) {
     EXPECT_EQ(RegIsEmptyKey(HKEY_CURRENT_USER_, c.path), c.emptyKey) << Narrow(c.path);
     EXPECT_EQ(RegIsEmptyTree(HKEY_CURRENT_USER_, c.path), c.emptyTree) << Narrow(c.path);
   }
+}
+
+// Counts sub-key enumerations: how much of a key a test names.
+class EnumCountingRegistry : public MemoryRegistry {
+ public:
+  int enumKeys = 0;
+  RegStatus EnumKey(RegHandle key, std::uint32_t index, std::wstring& name) override {
+    ++enumKeys;
+    return MemoryRegistry::EnumKey(key, index, name);
+  }
+};
+
+// The first sub-tree holding a value decides: the other sub-keys are not
+// even named (a key like the machine's Classes has tens of thousands).
+TEST(RegIsEmptyKey, TheFirstSubTreeWithAValueEndsTheTest) {
+  auto reg = std::make_shared<EnumCountingRegistry>();
+  const std::shared_ptr<RegistryPort> previous = RegistryShared();
+  SetRegistry(reg);
+  std::wstring text = L"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Big\\a]\n\"v\"=\"x\"\n";
+  for (wchar_t c = L'b'; c <= L'z'; ++c) text += L"[HKEY_CURRENT_USER\\Big\\" + std::wstring(1, c) + L"]\n";
+  ASSERT_TRUE(ImportRegText(*reg, text).Ok());
+  for (auto test : {&RegIsEmptyTree, &RegIsEmptyKey}) {
+    reg->enumKeys = 0;
+    EXPECT_FALSE(test(HKEY_CURRENT_USER_, L"Big", nullptr));
+    EXPECT_EQ(reg->enumKeys, 1);
+  }
+  SetRegistry(previous);
 }
 
 TEST(RegHelpers, CountsAndNames) {

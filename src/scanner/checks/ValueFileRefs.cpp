@@ -91,7 +91,7 @@ struct Walk {
     // A value that could not be read, or a list cut short, leaves the key to the registry.
     if (keep && listed && readAll && record.values.size() == info->values) {
       record.info = *info;
-      record.subKeys = names;
+      if (key.find(L'\\') == std::wstring::npos) record.subKeys = names;   // only a top-level key's list is kept
       keepClassKeys->KeepClassKey(key, std::move(record));
     }
     return names;
