@@ -1,6 +1,7 @@
 #include "scanner/ExclusionList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "shell/FileSystemPort.h"
@@ -74,16 +75,24 @@ void TExclusionList::Clear() {
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
   // Called for every key a walk enters: every pattern is first tested
-  // against the path's character pairs.
-  std::wstring upper(fullPath);
+  // against the path's character pairs. The path is folded on the stack
+  // when it fits, as nearly every registry path does.
+  wchar_t onStack[512];
+  std::wstring onHeap;
+  wchar_t* folded = onStack;
+  if (fullPath.size() > std::size(onStack)) {
+    onHeap.resize(fullPath.size());
+    folded = onHeap.data();
+  }
   std::uint64_t seen[64] = {};
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    upper[i] = FoldUpper(upper[i]);
+  for (std::size_t i = 0; i < fullPath.size(); ++i) {
+    folded[i] = FoldUpper(fullPath[i]);
     if (i) {
-      const std::uint16_t h = PairHash(upper[i - 1], upper[i]);
+      const std::uint16_t h = PairHash(folded[i - 1], folded[i]);
       seen[h >> 6] |= std::uint64_t{1} << (h & 63);
     }
   }
+  const std::wstring_view upper(folded, fullPath.size());
   for (const Compiled& c : fCompiled) {
     bool possible = true;
     for (const std::uint16_t h : c.pairs)
@@ -93,7 +102,7 @@ bool TExclusionList::Matches(std::wstring_view fullPath) const {
       }
     if (!possible) continue;
     // The longest literal must occur somewhere.
-    if (!c.literal.empty() && upper.find(c.literal) == std::wstring::npos) continue;
+    if (!c.literal.empty() && upper.find(c.literal) == std::wstring_view::npos) continue;
     if (WildcardMatchName(c.pattern, upper)) return true;
   }
   return false;

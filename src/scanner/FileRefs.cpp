@@ -20,6 +20,11 @@ struct TFileTestCache::Impl {
   std::array<std::wstring, 26> devices;
   std::array<bool, 26> deviceKnown{};
   std::wstring key;   // reused: most questions are answered from the cache
+  // The last path looked up in files[0] as given, and its entry: one value's
+  // reference is asked about several times in a row. Entries stay where
+  // they are while others are added, and none is removed during a scan.
+  std::wstring lastPath;
+  std::uint8_t* lastEntry = nullptr;
   Impl() { driveTypes.fill(-1); }
 };
 
@@ -51,24 +56,32 @@ std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
   // Without WOW64 redirection there is nothing to switch off: same question.
   const int slot = (redirectionOff && Flags().fileRedirection) ? 1 : 0;
   if (!tCache) return AskFileSystem(path, slot == 1);
+  if (slot == 0 && tCache->lastEntry && path == tCache->lastPath) return *tCache->lastEntry & kStateMask;
   std::wstring& key = tCache->key;
   key.assign(path);
-  for (auto& c : key) c = FoldUpper(c);
+  FoldUpperInPlace(key);
   auto& map = tCache->files[slot];
-  if (auto it = map.find(key); it != map.end()) return it->second & kStateMask;
-  const std::uint8_t state = AskFileSystem(path, slot == 1);
-  map.emplace(key, state);
-  return state;
+  auto it = map.find(key);
+  if (it == map.end()) it = map.emplace(key, AskFileSystem(path, slot == 1)).first;
+  if (slot == 0) {
+    tCache->lastPath.assign(path);
+    tCache->lastEntry = &it->second;
+  }
+  return it->second & kStateMask;
 }
 
 // The cache entry of `path` (slot 0), or null without a cache or entry.
 std::uint8_t* CachedEntry(std::wstring_view path) {
   if (!tCache) return nullptr;
+  if (tCache->lastEntry && path == tCache->lastPath) return tCache->lastEntry;
   std::wstring& key = tCache->key;
   key.assign(path);
-  for (auto& c : key) c = FoldUpper(c);
+  FoldUpperInPlace(key);
   auto it = tCache->files[0].find(key);
-  return it == tCache->files[0].end() ? nullptr : &it->second;
+  if (it == tCache->files[0].end()) return nullptr;
+  tCache->lastPath.assign(path);
+  tCache->lastEntry = &it->second;
+  return &it->second;
 }
 
 bool ExistsOrDenied(std::wstring_view path, bool redirectionOff) { return FileState(path, redirectionOff) != kMissing; }
@@ -98,9 +111,9 @@ std::wstring DosDeviceOf(int letter) {
 // The classification of "X:" / "X:\" for drive letters from `firstLetter` to Z.
 std::wstring_view ClassifyDrive(std::wstring_view drive, wchar_t firstLetter) {
   if (drive.size() != 2 && drive.size() != 3) return kDriveUnknown;
-  std::wstring root(drive);
-  if (root.back() != L'\\') root += L'\\';
-  if (root.size() > 3) return kDriveUnknown;
+  wchar_t buffer[3] = {drive[0], drive[1], L'\\'};
+  if (drive.size() == 3 && drive[2] != L'\\') return kDriveUnknown;
+  const std::wstring_view root(buffer, 3);
   const wchar_t u = FoldUpper(root[0]);
   const bool letterOk = u >= firstLetter && u <= L'Z';
   switch (DriveTypeOf(root)) {
@@ -304,15 +317,17 @@ bool FileExistsWow(std::wstring_view path) {
 // Extraction helpers
 
 std::wstring UnquotePath(std::wstring_view text) {
-  std::wstring t = Trim(text);
-  if (t.empty()) return t;
+  // Cut on a view: only the result is copied (this runs on every value a
+  // scan reads that could name a file).
+  std::wstring_view t = TrimView(text);
+  if (t.empty()) return {};
   if (t.front() == L'\'') {
-    t.erase(0, 1);
-    if (const std::size_t p = t.find(L'\''); p != std::wstring::npos) t.resize(p);
+    t.remove_prefix(1);
+    if (const std::size_t p = t.find(L'\''); p != std::wstring_view::npos) t = t.substr(0, p);
   }
   if (!t.empty() && t.front() == L'"') {
-    t.erase(0, 1);
-    if (const std::size_t p = t.find(L'"'); p != std::wstring::npos) t.resize(p);
+    t.remove_prefix(1);
+    if (const std::size_t p = t.find(L'"'); p != std::wstring_view::npos) t = t.substr(0, p);
   }
   // Three or more quote characters left: not a single path.
   std::wstring_view rest = t;
@@ -328,14 +343,24 @@ std::wstring UnquotePath(std::wstring_view text) {
     }
   }
   if (quotes >= 3) return {};
-  return Trim(t);
+  return std::wstring(TrimView(t));
 }
 
+namespace {
+// TrimCharAtEnds on the string itself.
+void TrimCharAtEndsInPlace(std::wstring& t, wchar_t c) {
+  const std::wstring_view v = TrimView(t);
+  std::size_t begin = static_cast<std::size_t>(v.data() - t.data()), end = begin + v.size();
+  if (begin < end && t[begin] == c) ++begin;
+  if (begin < end && t[end - 1] == c) --end;
+  t.resize(end);
+  t.erase(0, begin);
+}
+}  // namespace
+
 std::wstring TrimCharAtEnds(std::wstring_view text, wchar_t c) {
-  std::wstring t = Trim(text);
-  if (t.empty()) return t;
-  if (t.front() == c) t.erase(0, 1);
-  if (!t.empty() && t.back() == c) t.pop_back();
+  std::wstring t(text);
+  TrimCharAtEndsInPlace(t, c);
   return t;
 }
 
@@ -418,12 +443,13 @@ std::wstring ExtractFileRef(std::wstring_view text, bool expand) {
   // expanded variable or a device name can bring: most values have none.
   if (FirstOf(text, L":%") == std::wstring_view::npos && !IContains(text, L"\\device\\")) return {};
   if (IContains(text, L"\\svchost") && !IContains(text, L".exe")) return {};
-  std::wstring t = ReplaceAll(UnquotePath(text), L"\\\\", L"\\");
+  std::wstring t = UnquotePath(text);
+  if (t.find(L"\\\\") != std::wstring::npos) t = ReplaceAll(t, L"\\\\", L"\\");
   if (!t.empty() && t.front() == L'@') t.erase(0, 1);
   if (IContains(t, L"\\device\\")) t = DosPathFromDevicePath(t);
   if (IsPlainDrivePath(t) && FileExistsEx(t)) return t;
 
-  t = TrimCharAtEnds(t, L';');
+  TrimCharAtEndsInPlace(t, L';');
   std::size_t lastSlash = t.rfind(L'\\');
   if (const std::size_t semi = t.find(L';'); semi != std::wstring::npos) {
     if (lastSlash == std::wstring::npos || semi > lastSlash) {
@@ -433,7 +459,7 @@ std::wstring ExtractFileRef(std::wstring_view text, bool expand) {
       return {};   // a list of paths
     }
   }
-  t = TrimCharAtEnds(t, L',');
+  TrimCharAtEndsInPlace(t, L',');
   lastSlash = t.rfind(L'\\');
   if (const std::size_t comma = t.find(L','); comma != std::wstring::npos) {
     if (lastSlash == std::wstring::npos || comma > lastSlash) {

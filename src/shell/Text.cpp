@@ -43,7 +43,7 @@ wchar_t FoldLower(wchar_t c) {
 
 std::wstring ToUpper(std::wstring_view s) {
   std::wstring r(s);
-  for (auto& c : r) c = FoldUpper(c);
+  FoldUpperInPlace(r);
   return r;
 }
 
@@ -88,14 +88,31 @@ bool IEndsWith(std::wstring_view s, std::wstring_view suffix) {
 
 std::size_t IFind(std::wstring_view s, std::wstring_view part, std::size_t from) {
   if (part.empty()) return from <= s.size() ? from : std::wstring_view::npos;
-  // The first character is folded once: most positions fail on it.
-  const wchar_t first = FoldUpper(part[0]);
-  for (std::size_t i = from; i + part.size() <= s.size(); ++i) {
-    if (FoldUpper(s[i]) != first) continue;
+  if (part.size() > s.size()) return std::wstring_view::npos;
+  const std::size_t last = s.size() - part.size();
+  auto restMatches = [&](std::size_t i) {
     std::size_t k = 1;
     while (k < part.size() && FoldUpper(s[i + k]) == FoldUpper(part[k])) ++k;
-    if (k == part.size()) return i;
+    return k == part.size();
+  };
+  // The first character is folded once: most positions fail on it. Only
+  // ASCII characters fold to an ASCII one, so an ASCII first character has
+  // at most two forms to look for, and a caseless one ("\\", ".") is
+  // found by the library's search.
+  const wchar_t first = FoldUpper(part[0]);
+  if (static_cast<std::uint32_t>(first) < 0x80) {
+    const wchar_t lower = (first >= L'A' && first <= L'Z') ? static_cast<wchar_t>(first + 32) : first;
+    if (lower == first) {
+      for (std::size_t i = s.find(first, from); i != std::wstring_view::npos && i <= last; i = s.find(first, i + 1))
+        if (restMatches(i)) return i;
+      return std::wstring_view::npos;
+    }
+    for (std::size_t i = from; i <= last; ++i)
+      if ((s[i] == first || s[i] == lower) && restMatches(i)) return i;
+    return std::wstring_view::npos;
   }
+  for (std::size_t i = from; i <= last; ++i)
+    if (FoldUpper(s[i]) == first && restMatches(i)) return i;
   return std::wstring_view::npos;
 }
 

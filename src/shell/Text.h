@@ -21,6 +21,9 @@ inline wchar_t FoldUpper(wchar_t c) {
 }
 wchar_t FoldLower(wchar_t c);
 std::wstring ToUpper(std::wstring_view s);
+inline void FoldUpperInPlace(std::wstring& s) {
+  for (auto& c : s) c = FoldUpper(c);
+}
 std::wstring ToLower(std::wstring_view s);
 bool IEquals(std::wstring_view a, std::wstring_view b);
 int ICompare(std::wstring_view a, std::wstring_view b);   // <0, 0, >0 by upper-case form

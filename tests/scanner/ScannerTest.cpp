@@ -78,6 +78,16 @@ TEST(Exclusions, PatternsAreContainsTestsWithWildcards) {
   EXPECT_TRUE(all.Matches(L"HKEY_CURRENT_USER\\Software\\Microsoft\\office\\16.0"));
   EXPECT_TRUE(all.Matches(L"HKEY_CLASSES_ROOT\\.EML"));
   EXPECT_FALSE(all.Matches(L"HKEY_CURRENT_USER\\Software\\Acme\\Tool"));
+  // Paths longer than most (a key nested deep, up to the registry's limits):
+  // the pattern found at the very end and across the whole length.
+  std::wstring deep = L"HKEY_CURRENT_USER\\Software";
+  while (deep.size() < 2000) deep += L"\\Level";
+  EXPECT_TRUE(all.Matches(deep + L"\\Norton"));
+  EXPECT_FALSE(all.Matches(deep + L"\\Nort"));
+  TExclusionList across;
+  across.Add(L"Software\\Level*Level\\End");
+  EXPECT_TRUE(across.Matches(deep + L"\\end"));
+  EXPECT_FALSE(across.Matches(deep + L"\\en"));
   TExclusionList list;
   list.Add(L"a");
   list.Add(L"b");

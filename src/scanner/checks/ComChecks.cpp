@@ -70,13 +70,16 @@ bool CheckServerKey(TRegScanner& s, std::wstring_view key, std::wstring_view nam
 
 bool SubKeyNameSet(RegHandle root, std::wstring_view key, std::vector<std::wstring>& upperNames) {
   if (!RegSubKeyNames(root, key, upperNames)) return false;
-  for (auto& n : upperNames) n = ToUpper(n);
+  for (auto& n : upperNames) FoldUpperInPlace(n);
   std::sort(upperNames.begin(), upperNames.end());
   return true;
 }
 
 bool HasName(const std::vector<std::wstring>& upperNames, std::wstring_view name) {
-  return std::binary_search(upperNames.begin(), upperNames.end(), ToUpper(name));
+  // Comparing by upper-case form is the order the upper-cased list was
+  // sorted in; the name is not copied (this runs a dozen times per class).
+  return std::binary_search(upperNames.begin(), upperNames.end(), name,
+                            [](std::wstring_view a, std::wstring_view b) { return ICompare(a, b) < 0; });
 }
 
 bool CheckFileValue(TRegScanner& s, std::wstring_view key, std::wstring_view name, bool help) {
@@ -128,7 +131,7 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
         listed = reg.GetKeyNames(present);
         appId = reg.GetDataAsString(L"AppID");
       }
-      for (auto& n : present) n = ToUpper(n);
+      for (auto& n : present) FoldUpperInPlace(n);
       std::sort(present.begin(), present.end());
     }
     bool reported = false;
@@ -154,11 +157,13 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
       p.section = _ACTIVEX;
       Report(s, p);
     }
-    const std::wstring typeLib = SubKeyPath(cls, L"TypeLib");
-    if ((!listed || HasName(present, L"TypeLib")) && RegIsEmptyTree(kClasses, typeLib)) {
-      TProblem p = KeyProblem(kClasses, typeLib, reason::EmptyKey);
-      p.section = _ACTIVEX;
-      Report(s, p);
+    if (!listed || HasName(present, L"TypeLib")) {
+      const std::wstring typeLib = SubKeyPath(cls, L"TypeLib");
+      if (RegIsEmptyTree(kClasses, typeLib)) {
+        TProblem p = KeyProblem(kClasses, typeLib, reason::EmptyKey);
+        p.section = _ACTIVEX;
+        Report(s, p);
+      }
     }
     if (!listed || HasName(present, L"ProgID")) CheckProgIdRef(s, cls, listed ? &present : nullptr);
   }

@@ -143,7 +143,7 @@ void CheckValueFileRefs(TRegScanner& s, RegHandle root, std::wstring_view key, c
       w.shown.assign(w.rootName).append(L"\\").append(path);
       s.SetCurKey(w.shown, false);
     }
-    const std::wstring name = Trim(sub);
+    const std::wstring_view name = TrimView(sub);
     if (name.empty() || IEquals(name, f.lastName)) continue;
     if (!s.PassesExclusions(root, path, L"")) continue;
     enter(true);
