@@ -68,7 +68,7 @@ RegStatus FindLinkBelowOpen(RegistryPort& reg, RegHandle top, RegHandle root, st
     RegKeyInfo info;
     const bool counted = reg.QueryInfoKey(h, info) == regstatus::Success;
     std::uint32_t type = 0;
-    if ((!counted || (info.values > 0 && info.maxValueNameLen >= std::size(kSymbolicLinkValue) - 1)) &&
+    if ((!counted || MayHoldValue(info, kSymbolicLinkValue)) &&
         reg.QueryValue(h, kSymbolicLinkValue, &type, nullptr, nullptr) == regstatus::Success &&
         type == regtype::Link) {
       close();

@@ -3,6 +3,7 @@
 // value types and status codes, with the platform's numeric values so that
 // rules written against the Windows contract run unchanged on any port.
 #include <cstdint>
+#include <string_view>
 
 namespace hw {
 
@@ -85,5 +86,12 @@ struct RegKeyInfo {
   std::uint32_t maxValueLen = 0;
   std::uint64_t lastWriteTime = 0;   // FILETIME as 100 ns ticks since 1601
 };
+
+// Whether a key with these counts can hold a value of this name: none of
+// its names is longer than the longest. (Characters here are never fewer
+// than the UTF-16 units the count is in, so this errs towards asking.)
+inline bool MayHoldValue(const RegKeyInfo& info, std::wstring_view name) {
+  return info.values > 0 && name.size() <= info.maxValueNameLen;
+}
 
 }  // namespace hw

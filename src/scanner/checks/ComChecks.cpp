@@ -50,11 +50,16 @@ bool CheckServerKey(TRegScanner& s, std::wstring_view key, std::wstring_view nam
   reg.SetAccess(RegAccessFor(key, true));
   if (!reg.OpenKeyReadOnly(key)) return false;
   RegKeyInfo info;
-  reg.GetKeyInfo(info);
+  const bool counted = reg.GetKeyInfo(info);
+  // A value the counts rule out is not asked for (most server keys hold
+  // only their default value).
+  auto valueText = [&](std::wstring_view value) {
+    return counted && !MayHoldValue(info, value) ? std::wstring() : reg.GetDataAsString(value);
+  };
   // The CodeBase's own result does not count, and the empty-key verdict is
   // left to the default value (one entry per key).
-  if (name.empty()) ReportMissingFile(s, key, L"CodeBase", reg.GetDataAsString(L"CodeBase"), help, info);
-  const std::wstring text = reg.GetDataAsString(name);
+  if (name.empty()) ReportMissingFile(s, key, L"CodeBase", valueText(L"CodeBase"), help, info);
+  const std::wstring text = valueText(name);
   bool reported = false;
   if (text.empty() && info.values == 0 && (info.subKeys == 0 || RegIsEmptyTree(kClasses, key))) {
     TProblem p = KeyProblem(kClasses, key, help ? comreason::EmptyHelpdirctory : comreason::EmptyKeyLower);
@@ -63,7 +68,7 @@ bool CheckServerKey(TRegScanner& s, std::wstring_view key, std::wstring_view nam
   }
   if (ReportMissingFile(s, key, name, text, help, info) || reported) return true;
   return serverExecutable && !s.Aborted() &&
-         ReportMissingFile(s, key, L"ServerExecutable", reg.GetDataAsString(L"ServerExecutable"), help, info);
+         ReportMissingFile(s, key, L"ServerExecutable", valueText(L"ServerExecutable"), help, info);
 }
 
 }  // namespace
@@ -128,8 +133,10 @@ void CheckClassServers(TRegScanner& s, std::wstring_view appIdPath, std::wstring
       reg.SetRootKey(kClasses);
       reg.SetAccess(RegAccessFor(cls, true));
       if (reg.OpenKeyReadOnly(cls)) {
-        listed = reg.GetKeyNames(present);
-        appId = reg.GetDataAsString(L"AppID");
+        RegKeyInfo info;
+        const bool counted = reg.GetKeyInfo(info);
+        listed = counted && reg.GetKeyNames(present, {}, &info);
+        if (!counted || MayHoldValue(info, L"AppID")) appId = reg.GetDataAsString(L"AppID");
       }
       for (auto& n : present) FoldUpperInPlace(n);
       std::sort(present.begin(), present.end());
