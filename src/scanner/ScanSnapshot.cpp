@@ -38,18 +38,6 @@ std::pmr::wstring ClassKeyId(std::wstring_view path) {
   return id;
 }
 
-// The path's parts, split at backslashes.
-std::vector<std::wstring_view> Parts(std::wstring_view path) {
-  std::vector<std::wstring_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t slash = path.find(L'\\', start);
-    parts.push_back(path.substr(start, slash == std::wstring_view::npos ? std::wstring_view::npos : slash - start));
-    if (slash == std::wstring_view::npos) return parts;
-    start = slash + 1;
-  }
-}
-
 }  // namespace
 
 const TKeptKey::Value* TKeptKey::Find(std::wstring_view name) const {
@@ -107,9 +95,8 @@ TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeptKe
   // The 32-bit branch may be another view on older systems: left to the registry.
   if (fClassKeys.empty() || path.empty() || IContains(path, L"wow6432node")) return TClassKeyState::Unknown;
   // An empty part or a stray backslash is the registry's to judge.
-  const std::vector<std::wstring_view> parts = Parts(path);
-  for (std::wstring_view part : parts)
-    if (part.empty()) return TClassKeyState::Unknown;
+  if (path.front() == L'\\' || path.back() == L'\\' || path.find(L"\\\\") != std::wstring_view::npos)
+    return TClassKeyState::Unknown;
   if (auto it = fClassKeys.find(ClassKeyId(path)); it != fClassKeys.end()) {
     record = &it->second;
     return TClassKeyState::Present;
@@ -117,9 +104,11 @@ TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeptKe
   // A kept top-level key lists all its sub-keys: a path through one it
   // does not list is absent; through one it lists but that was not kept
   // (the walk skipped it, or it is not of a kept shape), not known.
-  if (parts.size() > 1) {
-    auto it = fClassKeys.find(ClassKeyId(parts[0]));
-    if (it != fClassKeys.end() && !it->second.HasSubKey(parts[1])) return TClassKeyState::Absent;
+  if (const std::size_t slash = path.find(L'\\'); slash != std::wstring_view::npos) {
+    const std::wstring_view below = path.substr(slash + 1);
+    auto it = fClassKeys.find(ClassKeyId(path.substr(0, slash)));
+    if (it != fClassKeys.end() && !it->second.HasSubKey(below.substr(0, below.find(L'\\'))))
+      return TClassKeyState::Absent;
   }
   return TClassKeyState::Unknown;
 }

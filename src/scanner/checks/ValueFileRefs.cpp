@@ -57,7 +57,7 @@ struct Walk {
     }
     const bool keep = keepClassKeys && TScanSnapshot::KeepsClassKey(key);
     TKeyRecord record;
-    bool readAll = true, aborted = false;
+    bool aborted = false;
     reg.ForEachValue(*info, data, [&](const std::wstring& name, bool read, std::uint32_t type) {
       if (s.Aborted()) {
         aborted = true;
@@ -66,7 +66,6 @@ struct Walk {
       shown.assign(rootName).append(L"\\").append(key).append(L"\\").append(name);
       s.SetCurKey(shown, false);
       const std::wstring text = read ? RenderValueText(type, data.data(), data.size(), false) : std::wstring();
-      readAll = readAll && read;
       if (keep && read) record.values.push_back(TKeyRecord::Value{name, type, data});
       if (text.size() <= 3) return true;
       const std::wstring path = ExtractFileRef(text, expand);
@@ -88,8 +87,9 @@ struct Walk {
     });
     if (aborted) return {};
     listed = reg.GetKeyNames(names, {}, &*info);
-    // A value that could not be read, or a list cut short, leaves the key to the registry.
-    if (keep && listed && readAll && record.values.size() == info->values) {
+    // A value that could not be read (it is not kept), or a list cut short,
+    // leaves the key to the registry.
+    if (keep && listed && record.values.size() == info->values) {
       record.info = *info;
       if (key.find(L'\\') == std::wstring::npos) record.subKeys = names;   // only a top-level key's list is kept
       keepClassKeys->KeepClassKey(key, std::move(record));
