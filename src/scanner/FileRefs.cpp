@@ -1,6 +1,7 @@
 #include "scanner/FileRefs.h"
 
 #include <array>
+#include <memory_resource>
 #include <unordered_map>
 
 #include "scanner/EnvironmentStrings.h"
@@ -14,8 +15,12 @@ namespace hw {
 // Per-scan answers
 
 struct TFileTestCache::Impl {
+  // The answers live in one growing arena freed in a few blocks: a scan's
+  // end (also a stopped one) need not free every path one by one.
+  std::pmr::monotonic_buffer_resource arena{64 * 1024};
+  using Files = std::pmr::unordered_map<std::pmr::wstring, std::uint8_t, TTextHash, std::equal_to<>>;
   // Upper-cased path -> state, separately for tests with redirection off.
-  std::unordered_map<std::wstring, std::uint8_t> files[2];
+  Files files[2] = {Files(&arena), Files(&arena)};
   std::array<std::int32_t, 26> driveTypes{};   // -1: not asked yet
   std::array<std::wstring, 26> devices;
   std::array<bool, 26> deviceKnown{};
@@ -61,8 +66,8 @@ std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
   key.assign(path);
   FoldUpperInPlace(key);
   auto& map = tCache->files[slot];
-  auto it = map.find(key);
-  if (it == map.end()) it = map.emplace(key, AskFileSystem(path, slot == 1)).first;
+  auto it = map.find(std::wstring_view(key));
+  if (it == map.end()) it = map.emplace(std::wstring_view(key), AskFileSystem(path, slot == 1)).first;
   if (slot == 0) {
     tCache->lastPath.assign(path);
     tCache->lastEntry = &it->second;
@@ -77,7 +82,7 @@ std::uint8_t* CachedEntry(std::wstring_view path) {
   std::wstring& key = tCache->key;
   key.assign(path);
   FoldUpperInPlace(key);
-  auto it = tCache->files[0].find(key);
+  auto it = tCache->files[0].find(std::wstring_view(key));
   if (it == tCache->files[0].end()) return nullptr;
   tCache->lastPath.assign(path);
   tCache->lastEntry = &it->second;

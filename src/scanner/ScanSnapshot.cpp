@@ -122,9 +122,9 @@ bool TScanSnapshot::ClassKeyExists(std::wstring_view path) {
   }
   std::wstring id(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
   id.append(path);
-  if (auto it = fClassKeyExists.find(id); it != fClassKeyExists.end()) return it->second;
+  if (auto it = fClassKeyExists.find(std::wstring_view(id)); it != fClassKeyExists.end()) return it->second;
   const bool exists = RegKeyExistsOrDenied(HKEY_CLASSES_ROOT_, path);
-  fClassKeyExists.emplace(std::move(id), exists);
+  fClassKeyExists.emplace(std::wstring_view(id), exists);
   return exists;
 }
 

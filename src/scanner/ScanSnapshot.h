@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "registry/RegTypes.h"
+#include "shell/Text.h"
 
 namespace hw {
 
@@ -95,12 +96,12 @@ class TScanSnapshot {
 
  private:
   std::map<std::uint32_t, TKeyNamesPtr> fClassRoot;   // by the view bits of the access
-  // By view bits and path as asked: case-insensitive matching stays the registry's.
-  std::unordered_map<std::wstring, bool> fClassKeyExists;
-  // The kept keys live in one growing arena, built once and never freed
-  // one by one: the end of a scan (also a stopped one) frees a few blocks
-  // rather than every name and value, which took a stop past 100 ms.
+  // What the scan keeps lives in one growing arena, built once and never
+  // freed one by one: the end of a scan (also a stopped one) frees a few
+  // blocks rather than every name and value, which took a stop past 100 ms.
   std::pmr::monotonic_buffer_resource fArena{64 * 1024};
+  // By view bits and path as asked: case-insensitive matching stays the registry's.
+  std::pmr::unordered_map<std::pmr::wstring, bool, TTextHash, std::equal_to<>> fClassKeyExists{&fArena};
   // By view bits and upper-case path.
   std::pmr::unordered_map<std::pmr::wstring, TKeptKey> fClassKeys{&fArena};
 };

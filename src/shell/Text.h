@@ -2,7 +2,9 @@
 // Text helpers shared by every subsystem. Case-insensitive comparison of
 // registry names goes through FoldUpper: the registry compares names by
 // their upper-case form, independent of the user's locale.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,13 @@ inline wchar_t FoldUpper(wchar_t c) {
   return FoldUpperWide(c);
 }
 wchar_t FoldLower(wchar_t c);
+// Hashes any string type by its text: with std::equal_to<> it lets a map
+// keyed by one string type be searched with a view, without a copy.
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::wstring_view s) const noexcept { return std::hash<std::wstring_view>{}(s); }
+};
+
 std::wstring ToUpper(std::wstring_view s);
 inline void FoldUpperInPlace(std::wstring& s) {
   for (auto& c : s) c = FoldUpper(c);
