@@ -66,6 +66,18 @@ class CountingRegistry : public RegistryPort {
     ++calls[kOther];
     return fInner->CreateKey(p, k, a, r, c);
   }
+  // Passed on with their options: the defaults would drop them, and an
+  // open that follows a link it was asked to stop at changes what a scan
+  // reports (one entry more on the benchmark prefix).
+  RegStatus OpenKeyEx(RegHandle p, std::wstring_view k, std::uint32_t o, std::uint32_t a, RegHandle& r) override {
+    ++calls[kOpen];
+    return fInner->OpenKeyEx(p, k, o, a, r);
+  }
+  RegStatus CreateKeyEx(RegHandle p, std::wstring_view k, std::uint32_t o, std::uint32_t a, RegHandle& r,
+                        bool* c) override {
+    ++calls[kOther];
+    return fInner->CreateKeyEx(p, k, o, a, r, c);
+  }
   RegStatus CloseKey(RegHandle k) override { return fInner->CloseKey(k); }
   RegStatus FlushKey(RegHandle k) override { return fInner->FlushKey(k); }
   RegStatus QueryInfoKey(RegHandle k, RegKeyInfo& i) override {
