@@ -73,16 +73,15 @@ void* TScanThread::Entry(void* self) {
 
 void TScanThread::Run() {
   TRegScanner& o = *Owner;
-  // A scan stopped before its worker ran ends without preparing the
-  // thread for the shell: the first such preparation in a process starts
-  // the system's object machinery, which alone can take longer than a stop
-  // may.
   if (!o.Aborted()) {
-    TWorkerThreadScope worker;   // the history checks call the shell
+    o.fOnWorker = true;
     try {
       o.RunScan();
     } catch (...) {
     }
+    // Undone on the thread that prepared it, before the end notice.
+    o.fShellScope.reset();
+    o.fOnWorker = false;
   }
   o.FinishScan();
   // Nothing of the owner may be touched after this: it may be destroyed at once.
@@ -183,6 +182,10 @@ void TRegScanner::FinishScan() {
   while (st != SAborted && !fStatus.compare_exchange_weak(st, SStop)) {
   }
   Notify(notice::kScanEnded, 0);
+}
+
+void TRegScanner::PrepareForShellCalls() {
+  if (fOnWorker && !fShellScope) fShellScope = std::make_unique<TWorkerThreadScope>();
 }
 
 void TRegScanner::Notify(std::uintptr_t what, std::intptr_t lParam) {

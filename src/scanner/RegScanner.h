@@ -23,6 +23,7 @@ namespace hw {
 class TRegScanner;
 class TScanSnapshot;
 class TFileTestCache;
+class TWorkerThreadScope;
 
 // The worker: created running, frees itself when it ends.
 class TScanThread {
@@ -110,6 +111,12 @@ class TRegScanner {
   // outside a scan. Worker only.
   TScanSnapshot* Snapshot() const { return fSnapshot.get(); }
 
+  // Before a check's first shell call: the worker thread is prepared for
+  // the shell then, not when it starts (the first preparation in a process
+  // can take longer than a stop may, and most scans never need it). A scan
+  // run on the caller's thread (Execute) uses that thread as it is.
+  void PrepareForShellCalls();
+
   // Keys examined since the scan started (SetCurKey calls).
   std::uint64_t KeysExamined() const { return fKeysExamined; }
 
@@ -149,6 +156,8 @@ class TRegScanner {
   // Per-scan answers, from the start of RunScan to the end of FinishScan.
   std::unique_ptr<TScanSnapshot> fSnapshot;
   std::unique_ptr<TFileTestCache> fFileCache;
+  bool fOnWorker = false;                            // RunScan runs on the worker thread (worker only)
+  std::unique_ptr<TWorkerThreadScope> fShellScope;   // set by PrepareForShellCalls (worker only)
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
   std::mutex fWorkerLock;

@@ -6,6 +6,7 @@
 #include "scanner/CheckTypeManager.h"
 #include "scanner/ExclusionList.h"
 #include "scanner/ScannerFacade.h"
+#include "scanner/ShellItemPort.h"
 #include "shell/Text.h"
 
 namespace hw::test {
@@ -202,26 +203,64 @@ TEST_F(ScanEngine, AdministratorOnlyCategoriesSkippedWithoutRights) {
   EXPECT_EQ(Keys(), (std::vector<std::wstring>{L"Software\\Acme\\Tool|Path"}));
 }
 
-// The history checks ask the shell for paths, which needs COM on the worker.
-TEST_F(ScanEngine, TheWorkerIsPreparedForShellCallsWhileItScans) {
-  TRegScanner s;
-  s.SetThreaded(true);
-  s.SetIsAdmin(true);
-  s.AddScanType(_SoftWare);
-  std::vector<int> inside;
-  onNotice = [&](const TRecordedMessage& m) {
-    if (m.wParam == notice::kCategoryStarted || m.wParam == notice::kScanEnded) inside.push_back(sys->workersInside);
+// The history checks ask the shell for the paths of stored item-id lists,
+// which needs the worker prepared (COM): prepared at the first such
+// question, still prepared while the shell answers, undone before the end
+// notice; a scan that never asks never prepares (the first preparation in a
+// process can take longer than a stop may).
+TEST_F(ScanEngine, TheWorkerIsPreparedForTheShellOnlyWhenAHistoryEntryNeedsIt) {
+  struct InsideShell : FakeShellItems {
+    std::shared_ptr<FakeSystem> system;
+    std::vector<int> inside;
+    std::wstring PathFromIdList(const std::vector<std::uint8_t>& list) override {
+      inside.push_back(system->workersInside);
+      return FakeShellItems::PathFromIdList(list);
+    }
   };
-  Capture(s);
-  s.Start();
-  s.WaitForWorker();
-  EXPECT_EQ(inside, (std::vector<int>{1, 0}));   // inside the category, and undone before the end notice
-  EXPECT_EQ(sys->workersBegun, 1);
+  auto shell = std::make_shared<InsideShell>();
+  shell->system = sys;
+  SetShellItems(shell);
+  const std::wstring history = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSavePidlMRU\\txt";
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> entry;   // none: no history key
+    int prepared;
+  } cases[] = {
+      {"no history", {}, 0},
+      {"a malformed list is not given to the shell", {0x40, 0x00, 0xAB, 0xCD, 0x00, 0x00}, 0},
+      {"a well-formed list", {0x04, 0x00, 0xAB, 0xCD, 0x00, 0x00}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reg->DeleteTree(HKEY_CURRENT_USER_, history, 0);
+    if (!c.entry.empty()) {
+      SetRaw(HKEY_CURRENT_USER_, history, L"0", regtype::Binary, c.entry);
+      SetRaw(HKEY_CURRENT_USER_, history, L"1", regtype::Binary, c.entry);
+    }
+    sys->workersBegun = 0;
+    shell->inside.clear();
+    TRegScanner s;
+    s.SetThreaded(true);
+    s.SetIsAdmin(true);
+    s.AddScanType(_SoftWare);
+    s.AddScanType(_MRU);
+    int insideAtEnd = -1;
+    onNotice = [&](const TRecordedMessage& m) {
+      if (m.wParam == notice::kScanEnded) insideAtEnd = sys->workersInside;
+    };
+    Capture(s);
+    s.Start();
+    s.WaitForWorker();
+    EXPECT_EQ(sys->workersBegun, c.prepared);   // once, however many lists
+    EXPECT_EQ(shell->inside, std::vector<int>(c.prepared ? 2 : 0, 1));
+    EXPECT_EQ(insideAtEnd, 0);
+  }
+  SetShellItems(nullptr);
 }
 
 // Stopped as it starts (here on its start notice, before the worker runs),
-// a scan ends without the worker's costly preparation for shell calls.
-TEST_F(ScanEngine, AScanStoppedBeforeItsWorkerRunsEndsWithoutPreparingIt) {
+// a scan ends at once, without a category.
+TEST_F(ScanEngine, AScanStoppedBeforeItsWorkerRunsEndsWithoutACategory) {
   TRegScanner s;
   s.SetThreaded(true);
   s.SetIsAdmin(true);

@@ -88,7 +88,10 @@ struct MruWalk {
       std::vector<std::uint8_t> data;
       k.Raw(name, type, data);
       std::wstring text;
-      if (type == regtype::Binary && data.size() < kMaxBinaryEntry) text = PathFromStoredIdList(data);
+      if (type == regtype::Binary && data.size() < kMaxBinaryEntry && IsWellFormedIdList(data)) {
+        s.PrepareForShellCalls();
+        text = PathFromStoredIdList(data);
+      }
       // Without a path the entry is still shown by its bytes.
       Entry(at, name, text.empty() && type == regtype::Binary ? HexPreview(data.data(), data.size()) : text, text);
     }
