@@ -57,37 +57,35 @@ std::uint8_t AskFileSystem(std::wstring_view path, bool redirectionOff) {
   return error == kErrorAccessDenied ? kDenied : kMissing;
 }
 
+// The cache's entry for `path` in a slot; on a miss the file system is
+// asked when `ask`, else null. Needs a cache.
+std::uint8_t* Entry(std::wstring_view path, int slot, bool ask) {
+  TFileTestCache::Impl& c = *tCache;
+  if (slot == 0 && c.lastEntry && path == c.lastPath) return c.lastEntry;
+  c.key.assign(path);
+  FoldUpperInPlace(c.key);
+  auto& map = c.files[slot];
+  auto it = map.find(std::wstring_view(c.key));
+  if (it == map.end()) {
+    if (!ask) return nullptr;
+    it = map.emplace(std::wstring_view(c.key), AskFileSystem(path, slot == 1)).first;
+  }
+  if (slot == 0) {
+    c.lastPath.assign(path);
+    c.lastEntry = &it->second;
+  }
+  return &it->second;
+}
+
 std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
   // Without WOW64 redirection there is nothing to switch off: same question.
   const int slot = (redirectionOff && Flags().fileRedirection) ? 1 : 0;
   if (!tCache) return AskFileSystem(path, slot == 1);
-  if (slot == 0 && tCache->lastEntry && path == tCache->lastPath) return *tCache->lastEntry & kStateMask;
-  std::wstring& key = tCache->key;
-  key.assign(path);
-  FoldUpperInPlace(key);
-  auto& map = tCache->files[slot];
-  auto it = map.find(std::wstring_view(key));
-  if (it == map.end()) it = map.emplace(std::wstring_view(key), AskFileSystem(path, slot == 1)).first;
-  if (slot == 0) {
-    tCache->lastPath.assign(path);
-    tCache->lastEntry = &it->second;
-  }
-  return it->second & kStateMask;
+  return *Entry(path, slot, true) & kStateMask;
 }
 
 // The cache entry of `path` (slot 0), or null without a cache or entry.
-std::uint8_t* CachedEntry(std::wstring_view path) {
-  if (!tCache) return nullptr;
-  if (tCache->lastEntry && path == tCache->lastPath) return tCache->lastEntry;
-  std::wstring& key = tCache->key;
-  key.assign(path);
-  FoldUpperInPlace(key);
-  auto it = tCache->files[0].find(std::wstring_view(key));
-  if (it == tCache->files[0].end()) return nullptr;
-  tCache->lastPath.assign(path);
-  tCache->lastEntry = &it->second;
-  return &it->second;
-}
+std::uint8_t* CachedEntry(std::wstring_view path) { return tCache ? Entry(path, 0, false) : nullptr; }
 
 bool ExistsOrDenied(std::wstring_view path, bool redirectionOff) { return FileState(path, redirectionOff) != kMissing; }
 

@@ -74,14 +74,12 @@ void* TScanThread::Entry(void* self) {
 void TScanThread::Run() {
   TRegScanner& o = *Owner;
   if (!o.Aborted()) {
-    o.fOnWorker = true;
     try {
       o.RunScan();
     } catch (...) {
     }
     // Undone on the thread that prepared it, before the end notice.
     o.fShellScope.reset();
-    o.fOnWorker = false;
   }
   o.FinishScan();
   // Nothing of the owner may be touched after this: it may be destroyed at once.
@@ -185,7 +183,8 @@ void TRegScanner::FinishScan() {
 }
 
 void TRegScanner::PrepareForShellCalls() {
-  if (fOnWorker && !fShellScope) fShellScope = std::make_unique<TWorkerThreadScope>();
+  // A threaded scan runs on its worker; otherwise the caller's thread is used as it is.
+  if (fThreaded && !fShellScope) fShellScope = std::make_unique<TWorkerThreadScope>();
 }
 
 void TRegScanner::Notify(std::uintptr_t what, std::intptr_t lParam) {

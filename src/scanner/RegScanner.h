@@ -156,7 +156,6 @@ class TRegScanner {
   // Per-scan answers, from the start of RunScan to the end of FinishScan.
   std::unique_ptr<TScanSnapshot> fSnapshot;
   std::unique_ptr<TFileTestCache> fFileCache;
-  bool fOnWorker = false;                            // RunScan runs on the worker thread (worker only)
   std::unique_ptr<TWorkerThreadScope> fShellScope;   // set by PrepareForShellCalls (worker only)
   TCategoryRunner fRunner;
   std::atomic<bool> fQuiet{false};     // set while destroying: no more notices
