@@ -115,6 +115,7 @@ void BM_FullDeepScan(benchmark::State& state) {
     const std::int64_t base = bench::HeapResetPeak();
     problems = ScanOnce(w, keys, &categoryMs);
     beyond = std::max(beyond, bench::HeapPeak() - base);
+    bench::HeapStopCounting();
     queries = w.sys->FileQueries() - before;
   }
   state.counters["problems"] = static_cast<double>(problems);

@@ -3,11 +3,12 @@
 // deep scan of every category, both measured in the same run, and the
 // scan's own peak heap. bench/wine-scan-bench.sh builds the registry it is
 // meant for and runs it.
-//   scan_bench_win32.exe [RUNS] [--calls | --stop TRIALS]
+//   scan_bench_win32.exe [RUNS] [--calls | --stop TRIALS | --stop-at-start TRIALS]
 // With --calls, each category's time and registry calls are shown too.
 // With --stop, after the runs a threaded scan is stopped TRIALS times at
 // points spread over a whole scan's duration, and the time from Stop to
-// the worker's end is shown.
+// the worker's end is shown; --stop-at-start stops every trial at once
+// (after the runs, as a window's second scan would be).
 #include <windows.h>
 
 #include <algorithm>
@@ -127,7 +128,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? _wtoi(argv[1]) : 1;
   const bool calls = argc > 2 && std::wstring(argv[2]) == L"--calls";
-  const int stopTrials = argc > 3 && std::wstring(argv[2]) == L"--stop" ? _wtoi(argv[3]) : 0;
+  const bool atStart = argc > 3 && std::wstring(argv[2]) == L"--stop-at-start";
+  const int stopTrials = argc > 3 && (atStart || std::wstring(argv[2]) == L"--stop") ? _wtoi(argv[3]) : 0;
   double lastScan = 0;
   InstallWin32Adapters();
   std::shared_ptr<CountingRegistry> counter;
@@ -178,6 +180,7 @@ int wmain(int argc, wchar_t** argv) {
     const double scan = Seconds(t1);
     lastScan = scan;
     const double peakKb = static_cast<double>(bench::HeapPeak() - heapBase) / 1024;
+    bench::HeapStopCounting();
     messenger->handler = nullptr;
     std::printf("run %d: bare walk %.1f s (%zu keys, %zu values), full deep scan %.1f s (%llu keys examined, %zu "
                 "problems), ratio %.2f, scan peak heap %.0f KB\n",
@@ -192,7 +195,7 @@ int wmain(int argc, wchar_t** argv) {
     s.SetScanLevel(slDeep);
     for (int i = 0; i < kScanTypeCount; ++i) s.AddScanType(static_cast<TScanType>(i));
     s.SetThreaded(true);
-    const double at = lastScan * trial / stopTrials;
+    const double at = atStart ? 0 : lastScan * trial / stopTrials;
     s.Start();
     Sleep(static_cast<DWORD>(at * 1000));
     const auto t0 = std::chrono::steady_clock::now();
