@@ -16,10 +16,11 @@ ERegistryException::ERegistryException(const std::wstring& message)
 namespace {
 
 std::wstring TextUpToNul(const std::uint8_t* data, std::size_t size) {
-  std::wstring s = FromUtf16Le(data, size);
-  const std::size_t p = s.find(L'\0');
-  if (p != std::wstring::npos) s.resize(p);
-  return s;
+  // Only the units before the first NUL are decoded (a value's text is
+  // made for every value a walk reads).
+  std::size_t n = 0;
+  while (n + 1 < size && (data[n] | data[n + 1]) != 0) n += 2;
+  return FromUtf16Le(data, n);
 }
 
 std::uint32_t Le32(const std::uint8_t* d, std::size_t n) {

@@ -4,6 +4,7 @@
 #include <memory_resource>
 #include <unordered_map>
 
+#include "registry/RegTypes.h"
 #include "scanner/EnvironmentStrings.h"
 #include "shell/SystemFlags.h"
 #include "shell/SystemPort.h"
@@ -490,6 +491,21 @@ std::wstring ExtractFileRef(std::wstring_view text, bool expand) {
   if (!ext.empty() && ContainsAny(ext, kBadExtChars)) return {};
   if (ContainsAny(t, kBadResultChars)) return {};
   return t;
+}
+
+bool MayNameFile(std::uint32_t type, const std::uint8_t* data, std::size_t size) {
+  // Other types render as numbers or hexadecimal bytes. A path needs a
+  // drive colon, a variable or a device name (\device\): the same
+  // test ExtractFileRef starts with, on UTF-16 units (a surrogate pair
+  // never stands for one of these three).
+  if (type != regtype::Sz && type != regtype::ExpandSz) return false;
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    if (data[i + 1] != 0) continue;
+    const std::uint8_t c = data[i];
+    if (c == 0) return false;
+    if (c == ':' || c == '%' || c == '\\') return true;
+  }
+  return false;
 }
 
 bool IsMissingFileRef(std::wstring_view text) {

@@ -2,6 +2,8 @@
 // Turning messy registry texts (command lines, resource references, device
 // paths, URLs, lists) into one checkable path, and testing whether a path
 // exists with the fallbacks a 32-bit program on 64-bit Windows needs.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,11 @@ bool FileExistsWow(std::wstring_view path);
 // The path a check tests, or empty. `expand` false: texts with "%" are skipped.
 std::wstring ExtractFileRef(std::wstring_view text, bool expand);
 bool IsMissingFileRef(std::wstring_view text);
+// Whether a value's text (RenderValueText, no type prefix) can give
+// ExtractFileRef a path, read off the value's bytes: false for a value
+// that is no string, and for a string with neither ':' nor '%' nor '\'
+// before its first NUL. A walk skips rendering most values on it.
+bool MayNameFile(std::uint32_t type, const std::uint8_t* data, std::size_t size);
 
 std::wstring UnquotePath(std::wstring_view text);
 std::wstring TrimCharAtEnds(std::wstring_view text, wchar_t c);

@@ -31,9 +31,10 @@ void PushUnit(Bytes& out, std::uint32_t u) {
 }  // namespace
 
 std::wstring FromUtf16Le(const std::uint8_t* data, std::size_t size) {
-  std::wstring out;
   const std::size_t n = size / 2;
-  out.reserve(n);
+  // Sized once and written in place; a surrogate pair makes it shorter.
+  std::wstring out(n, L'\0');
+  std::size_t j = 0;
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
     if constexpr (sizeof(wchar_t) == 4) {
@@ -45,8 +46,9 @@ std::wstring FromUtf16Le(const std::uint8_t* data, std::size_t size) {
         }
       }
     }
-    out.push_back(static_cast<wchar_t>(u));
+    out[j++] = static_cast<wchar_t>(u);
   }
+  out.resize(j);
   return out;
 }
 

@@ -18,6 +18,9 @@ constexpr wchar_t kValues[] = LR"(
 "Qword1"=hex(b):01,00,00,00,00,00,00,00
 "Str"="C:\\Tools\\x.exe"
 "StrNul"=hex(1):61,00,00,00,62,00,00,00
+"StrOdd"=hex(1):61,00,62
+"StrPair"=hex(1):3d,d8,00,de,3a,00,00,00
+"StrHighByte"=hex(1):00,3a,00,00
 "Expand"=hex(2):25,00,54,00,00,00
 "Multi"=hex(7):61,00,00,00,62,00,00,00,00,00
 "BigEndian"=hex(5):00,00,00,01
@@ -43,6 +46,11 @@ TEST(OrvaRegistry, RendersValuesAsText) {
       {L"Qword1", L"1", L"hex(b):01,00,00,00,00,00,00,00"},
       {L"Str", L"C:\\Tools\\x.exe", L"C:\\Tools\\x.exe"},
       {L"StrNul", L"a", L"a"},
+      // A last odd byte is no unit; a surrogate pair is one character; a
+      // unit whose low byte is zero does not end the text.
+      {L"StrOdd", L"a", L"a"},
+      {L"StrPair", L"\U0001F600:", L"\U0001F600:"},
+      {L"StrHighByte", L"\u3A00", L"\u3A00"},
       {L"Expand", L"%T", L"hex(2):25,00,54,00,00,00"},
       {L"Multi", L"61,00,00,00,62,00,00,00,00,00", L"hex(7):61,00,00,00,62,00,00,00,00,00"},
       {L"BigEndian", L"16777216", L"hex(5):00,00,00,01"},

@@ -2,7 +2,9 @@
 #include <regex>
 
 #include "ScanFixture.h"
+#include "registry/OrvaRegistry.h"
 #include "scanner/FileRefs.h"
+#include "shell/Codec.h"
 #include "shell/Regex.h"
 #include "shell/Text.h"
 
@@ -249,6 +251,50 @@ TEST_F(FileRefs, CachedAnswersKeepThePlainTestApartFromTheVariants) {
   EXPECT_FALSE(FileExistsEx(L"C:\\Apps\\other"));
   EXPECT_TRUE(PathExistsOrDenied(L"C:\\Apps\\tool.exe"));
   EXPECT_TRUE(FileExistsEx(L"C:\\Apps\\tool.exe"));
+}
+
+TEST_F(FileRefs, ValuesThatCannotNameAFileAreToldFromTheirBytes) {
+  // Whatever the pre-check turns away, the extraction of the value's text
+  // finds nothing in either; what it lets through is a candidate.
+  struct Case {
+    std::uint32_t type;
+    Bytes bytes;
+    bool candidate;
+  };
+  auto text = [](std::wstring_view t) { return ToUtf16Le(t, true); };
+  const Case cases[] = {
+      {regtype::Sz, text(L"C:\\Program Files\\Gone\\a.exe"), true},
+      {regtype::Sz, text(L"\"C:\\Gone\\b.exe\" /min"), true},
+      {regtype::ExpandSz, text(L"%ProgramFiles%\\Gone\\c.dll"), true},
+      {regtype::Sz, text(L"\\Device\\HarddiskVolume9\\Gone\\d.sys"), true},
+      {regtype::Sz, text(L"Apartment"), false},
+      {regtype::Sz, text(L"10,10,640,480"), false},
+      {regtype::Sz, text(L"Vendor.Type12"), false},
+      {regtype::Sz, {}, false},
+      // The text ends at its first NUL: what follows it is never looked at.
+      {regtype::Sz, text(std::wstring(L"abcd\0C:\\Gone\\e.exe", 18)), false},
+      // A unit whose low byte is a colon or a NUL is neither.
+      {regtype::Sz, Bytes{0x00, 0x3A, 0x00, 0x5C, 0x00, 0x25, 0x00, 0x00}, false},
+      {regtype::Sz, Bytes{0x3D, 0xD8, 0x00, 0xDE, 'C', 0, ':', 0, '\\', 0, 'f', 0}, true},
+      // Odd length: the last byte is no unit.
+      {regtype::Sz, Bytes{'a', 0, 'b', 0, ':'}, false},
+      // Other types render as numbers or bytes, whatever they hold.
+      {regtype::Dword, Bytes{':', 0, '\\', 0}, false},
+      {regtype::Qword, Bytes{':', 0, '\\', 0, '%', 0, 0, 0}, false},
+      {regtype::Binary, text(L"C:\\Gone\\g.exe"), false},
+      {regtype::MultiSz, text(L"C:\\Gone\\h.exe"), false},
+      {regtype::Link, text(L"C:\\Gone\\i.exe"), false},
+      {regtype::None, text(L"C:\\Gone\\j.exe"), false},
+  };
+  TFileTestCache cache;
+  for (const Case& c : cases) {
+    const std::wstring rendered = RenderValueText(c.type, c.bytes.data(), c.bytes.size(), false);
+    EXPECT_EQ(MayNameFile(c.type, c.bytes.data(), c.bytes.size()), c.candidate) << Narrow(rendered);
+    if (!c.candidate) {
+      EXPECT_EQ(ExtractFileRef(rendered, true), L"") << Narrow(rendered);
+      EXPECT_EQ(ExtractFileRef(rendered, false), L"") << Narrow(rendered);
+    }
+  }
 }
 
 }  // namespace

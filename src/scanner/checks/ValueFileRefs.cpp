@@ -65,8 +65,10 @@ struct Walk {
       }
       shown.assign(rootName).append(L"\\").append(key).append(L"\\").append(name);
       s.SetCurKey(shown, false);
-      const std::wstring text = read ? RenderValueText(type, data.data(), data.size(), false) : std::wstring();
       if (keep && read) record.values.push_back(TKeyRecord::Value{name, type, data});
+      // Most values cannot name a file: their text is never made.
+      if (!read || !MayNameFile(type, data.data(), data.size())) return true;
+      const std::wstring text = RenderValueText(type, data.data(), data.size(), false);
       if (text.size() <= 3) return true;
       const std::wstring path = ExtractFileRef(text, expand);
       if (path.empty()) return true;
