@@ -1,6 +1,7 @@
 #include "scanner/ExclusionList.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <utility>
 
@@ -8,14 +9,6 @@
 #include "shell/Text.h"
 
 namespace hw {
-
-namespace {
-// Pair hashes index a 4096-bit set.
-inline std::uint16_t PairHash(wchar_t a, wchar_t b) {
-  return static_cast<std::uint16_t>(((static_cast<std::uint32_t>(a) * 0x9E37u) ^ static_cast<std::uint32_t>(b)) &
-                                    4095u);
-}
-}  // namespace
 
 TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
   Compiled c;
@@ -25,22 +18,101 @@ TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= c.pattern.size(); ++i) {
     if (i == c.pattern.size() || c.pattern[i] == L'*' || c.pattern[i] == L'?') {
-      if (i - start > c.literal.size()) c.literal = c.pattern.substr(start, i - start);
+      if (i > start) c.runs.push_back(c.pattern.substr(start, i - start));
       start = i + 1;
     }
   }
-  // Pairs of characters that most registry paths hold ("HKEY_", "SOFTWARE",
-  // "CLASSES" ...) prove little: the others are tested first.
-  constexpr std::wstring_view kCommon = L"\\ESOTARNICLWMFHKYDUV_";
-  std::vector<std::pair<int, std::uint16_t>> ranked;
-  for (std::size_t i = 1; i < c.literal.size(); ++i) {
-    const int common = (kCommon.find(c.literal[i - 1]) != std::wstring_view::npos) +
-                       (kCommon.find(c.literal[i]) != std::wstring_view::npos);
-    ranked.emplace_back(common, PairHash(c.literal[i - 1], c.literal[i]));
-  }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& r : ranked) c.pairs.push_back(r.second);
   return c;
+}
+
+inline std::uint32_t TExclusionList::ClassOf(wchar_t folded) const {
+  const auto u = static_cast<std::uint32_t>(folded);
+  if (u < 128) return fAsciiClass[u];
+  const auto it = std::lower_bound(fWideClass.begin(), fWideClass.end(), folded,
+                                   [](const auto& e, wchar_t c) { return e.first < c; });
+  return it != fWideClass.end() && it->first == folded ? it->second : 0;
+}
+
+void TExclusionList::Rebuild() {
+  // Character classes: one for each character some run holds.
+  std::fill(std::begin(fAsciiClass), std::end(fAsciiClass), std::uint16_t{0});
+  fWideClass.clear();
+  fAlways.clear();
+  fRunPattern.clear();
+  fRunStart.assign(1, 0);
+  fClasses = 1;
+  for (std::size_t i = 0; i < fCompiled.size(); ++i) {
+    if (fCompiled[i].runs.empty()) fAlways.push_back(static_cast<std::uint32_t>(i));
+    for (const std::wstring& run : fCompiled[i].runs) {
+      fRunPattern.push_back(static_cast<std::uint32_t>(i));
+      for (wchar_t ch : run) {
+        if (ClassOf(ch) != 0) continue;
+        const auto u = static_cast<std::uint32_t>(ch);
+        if (u < 128) {
+          fAsciiClass[u] = static_cast<std::uint16_t>(fClasses++);
+        } else {
+          const auto at = std::lower_bound(fWideClass.begin(), fWideClass.end(), ch,
+                                           [](const auto& e, wchar_t c) { return e.first < c; });
+          fWideClass.insert(at, {ch, fClasses++});
+        }
+      }
+    }
+    fRunStart.push_back(static_cast<std::uint32_t>(fRunPattern.size()));
+  }
+  // The runs' tree by state number: state 0 is the root, a missing edge is kNone.
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> next(fClasses, kNone);
+  std::vector<std::vector<std::uint32_t>> found(1);
+  std::uint32_t runId = 0;
+  for (const Compiled& c : fCompiled) {
+    for (const std::wstring& run : c.runs) {
+      std::uint32_t state = 0;
+      for (wchar_t ch : run) {
+        const std::size_t at = state * fClasses + ClassOf(ch);
+        if (next[at] == kNone) {
+          next[at] = static_cast<std::uint32_t>(found.size());
+          found.emplace_back();
+          next.resize(next.size() + fClasses, kNone);
+        }
+        state = next[at];
+      }
+      found[state].push_back(runId++);
+    }
+  }
+  // Breadth first, every missing edge becomes the one its longest proper
+  // suffix state takes, and a state also reports what that suffix reports.
+  std::vector<std::uint32_t> fail(found.size(), 0), queue;
+  for (std::uint32_t c = 0; c < fClasses; ++c) {
+    if (next[c] == kNone)
+      next[c] = 0;
+    else
+      queue.push_back(next[c]);
+  }
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    const std::uint32_t u = queue[q];
+    const std::vector<std::uint32_t>& inherited = found[fail[u]];
+    found[u].insert(found[u].end(), inherited.begin(), inherited.end());
+    for (std::uint32_t c = 0; c < fClasses; ++c) {
+      std::uint32_t& edge = next[u * fClasses + c];
+      const std::uint32_t viaSuffix = next[fail[u] * fClasses + c];
+      if (edge == kNone) {
+        edge = viaSuffix;
+      } else {
+        fail[edge] = viaSuffix;
+        queue.push_back(edge);
+      }
+    }
+  }
+  // Edges hold their target's row offset, flagged when it reports a run.
+  fNext.resize(next.size());
+  for (std::size_t e = 0; e < next.size(); ++e)
+    fNext[e] = next[e] * fClasses | (found[next[e]].empty() ? 0 : kReports);
+  fFoundStart.assign(1, 0);
+  fFound.clear();
+  for (const auto& f : found) {
+    fFound.insert(fFound.end(), f.begin(), f.end());
+    fFoundStart.push_back(static_cast<std::uint32_t>(fFound.size()));
+  }
 }
 
 void TExclusionList::Assign(const std::vector<std::wstring>& patterns) {
@@ -51,10 +123,15 @@ void TExclusionList::Assign(const std::vector<std::wstring>& patterns) {
 void TExclusionList::Add(std::wstring_view pattern) {
   fPatterns.emplace_back(pattern);
   fCompiled.push_back(Compile(pattern));
+  Rebuild();
 }
 
 void TExclusionList::AddAll(const std::vector<std::wstring>& patterns) {
-  for (const auto& p : patterns) Add(p);
+  for (const auto& p : patterns) {
+    fPatterns.push_back(p);
+    fCompiled.push_back(Compile(p));
+  }
+  Rebuild();
 }
 
 void TExclusionList::RemoveFirst(std::wstring_view pattern) {
@@ -62,6 +139,7 @@ void TExclusionList::RemoveFirst(std::wstring_view pattern) {
     if (fPatterns[i] == pattern) {
       fPatterns.erase(fPatterns.begin() + static_cast<std::ptrdiff_t>(i));
       fCompiled.erase(fCompiled.begin() + static_cast<std::ptrdiff_t>(i));
+      Rebuild();
       return;
     }
   }
@@ -70,13 +148,13 @@ void TExclusionList::RemoveFirst(std::wstring_view pattern) {
 void TExclusionList::Clear() {
   fPatterns.clear();
   fCompiled.clear();
+  Rebuild();
 }
 
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
-  // Called for every key a walk enters: every pattern is first tested
-  // against the path's character pairs. The path is folded on the stack
-  // when it fits, as nearly every registry path does.
+  // The path is folded on the stack when it fits, as nearly every registry
+  // path does, and the runs it holds are found in the same pass.
   wchar_t onStack[512];
   std::wstring onHeap;
   wchar_t* folded = onStack;
@@ -84,26 +162,44 @@ bool TExclusionList::Matches(std::wstring_view fullPath) const {
     onHeap.resize(fullPath.size());
     folded = onHeap.data();
   }
-  std::uint64_t seen[64] = {};
+  // Found runs, then the patterns they belong to (one bit each).
+  const std::size_t runWords = (fRunPattern.size() + 63) / 64, patternWords = (fCompiled.size() + 63) / 64;
+  std::uint64_t bitsOnStack[32] = {};
+  std::vector<std::uint64_t> bitsOnHeap;
+  std::uint64_t* runBits = bitsOnStack;
+  if (runWords + patternWords > std::size(bitsOnStack)) {
+    bitsOnHeap.resize(runWords + patternWords);
+    runBits = bitsOnHeap.data();
+  }
+  std::uint64_t* patternBits = runBits + runWords;
+  bool any = false;
+  std::uint32_t row = 0;
   for (std::size_t i = 0; i < fullPath.size(); ++i) {
     folded[i] = FoldUpper(fullPath[i]);
-    if (i) {
-      const std::uint16_t h = PairHash(folded[i - 1], folded[i]);
-      seen[h >> 6] |= std::uint64_t{1} << (h & 63);
+    const std::uint32_t edge = fNext[row + ClassOf(folded[i])];
+    row = edge & ~kReports;
+    if (!(edge & kReports)) continue;
+    const std::uint32_t state = row / fClasses;
+    for (std::uint32_t k = fFoundStart[state]; k < fFoundStart[state + 1]; ++k) {
+      const std::uint32_t run = fFound[k], pattern = fRunPattern[run];
+      runBits[run >> 6] |= std::uint64_t{1} << (run & 63);
+      patternBits[pattern >> 6] |= std::uint64_t{1} << (pattern & 63);
     }
+    any = true;
   }
   const std::wstring_view upper(folded, fullPath.size());
-  for (const Compiled& c : fCompiled) {
-    bool possible = true;
-    for (const std::uint16_t h : c.pairs)
-      if (!(seen[h >> 6] & (std::uint64_t{1} << (h & 63)))) {
-        possible = false;
-        break;
-      }
-    if (!possible) continue;
-    // The longest literal must occur somewhere.
-    if (!c.literal.empty() && upper.find(c.literal) == std::wstring_view::npos) continue;
-    if (WildcardMatchName(c.pattern, upper)) return true;
+  for (const std::uint32_t i : fAlways)
+    if (WildcardMatchName(fCompiled[i].pattern, upper)) return true;
+  if (!any) return false;
+  // A pattern can match only where every one of its runs occurs.
+  for (std::size_t w = 0; w < patternWords; ++w) {
+    for (std::uint64_t bits = patternBits[w]; bits; bits &= bits - 1) {
+      const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      bool all = true;
+      for (std::uint32_t run = fRunStart[i]; all && run < fRunStart[i + 1]; ++run)
+        all = (runBits[run >> 6] >> (run & 63)) & 1;
+      if (all && WildcardMatchName(fCompiled[i].pattern, upper)) return true;
+    }
   }
   return false;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 
 #include "ScanFixture.h"
 #include "common/RegFixture.h"
@@ -7,6 +8,7 @@
 #include "scanner/ExclusionList.h"
 #include "scanner/ScannerFacade.h"
 #include "scanner/ShellItemPort.h"
+#include "shell/FileSystemPort.h"
 #include "shell/Text.h"
 
 namespace hw::test {
@@ -95,6 +97,62 @@ TEST(Exclusions, PatternsAreContainsTestsWithWildcards) {
   list.Add(L"a");
   list.RemoveFirst(L"a");
   EXPECT_EQ(list.Patterns(), (std::vector<std::wstring>{L"b", L"a"}));
+}
+
+TEST(Exclusions, AgreeWithMatchingEachPatternAlone) {
+  // Random patterns and paths over a few letters (so that literals overlap,
+  // repeat and nest), with wildcards, characters beyond ASCII, and lists
+  // changed in place: the list matches exactly when one of its patterns,
+  // matched by itself with its wildcards, does.
+  std::mt19937 rng(7);
+  const std::wstring letters = L"abAB\\\u00e9\u00c9\u0436";
+  auto text = [&](std::size_t maxLength, bool wild) {
+    std::wstring t;
+    const std::size_t n = rng() % (maxLength + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned r = rng() % 12;
+      t += wild && r == 10 ? L'*' : wild && r == 11 ? L'?' : letters[rng() % letters.size()];
+    }
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    TExclusionList list;
+    std::vector<std::wstring> patterns;
+    const int count = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < count; ++i) patterns.push_back(text(6, true));
+    if (round % 3 == 0) {
+      list.AddAll(patterns);
+    } else {
+      for (const auto& p : patterns) list.Add(p);
+    }
+    if (round % 5 == 0 && !patterns.empty()) {
+      list.RemoveFirst(patterns.front());
+      patterns.erase(patterns.begin());
+    }
+    for (int k = 0; k < 40; ++k) {
+      const std::wstring path = text(30, false);
+      bool expected = false;
+      for (const auto& p : patterns) {
+        TExclusionList one;
+        one.Add(p);
+        std::wstring wrapped = ToUpper(p);
+        if (wrapped.empty() || wrapped.front() != L'*') wrapped.insert(wrapped.begin(), L'*');
+        if (wrapped.back() != L'*') wrapped.push_back(L'*');
+        const bool alone = WildcardMatchName(wrapped, ToUpper(path));
+        ASSERT_EQ(one.Matches(path), alone) << Narrow(p) << " / " << Narrow(path);
+        expected = expected || alone;
+      }
+      ASSERT_EQ(list.Matches(path), expected) << Narrow(path);
+    }
+  }
+  // Over a hundred patterns: the found set spans several words.
+  TExclusionList many;
+  for (int i = 0; i < 150; ++i) many.Add(L"key" + std::to_wstring(i) + L"\\");
+  EXPECT_TRUE(many.Matches(L"HKEY_CURRENT_USER\\Software\\KEY149\\x"));
+  EXPECT_TRUE(many.Matches(L"HKEY_CURRENT_USER\\Software\\key64\\x"));
+  EXPECT_FALSE(many.Matches(L"HKEY_CURRENT_USER\\Software\\key150\\x"));
+  many.Clear();
+  EXPECT_FALSE(many.Matches(L"HKEY_CURRENT_USER\\Software\\key1\\x"));
 }
 
 TEST_F(ScanEngine, ResultFilter) {
