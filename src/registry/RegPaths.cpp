@@ -32,11 +32,13 @@ bool IsWordChar(wchar_t c) {
 
 }  // namespace
 
-std::wstring RootKeyName(RegHandle root) {
+std::wstring_view RootKeyNameView(RegHandle root) {
   for (const auto& r : kRoots)
     if (r.handle == root) return r.longName;
   return L"Unknown";
 }
+
+std::wstring RootKeyName(RegHandle root) { return std::wstring(RootKeyNameView(root)); }
 
 RegHandle RootKeyFromName(std::wstring_view name) {
   const std::wstring up = ToUpper(name);

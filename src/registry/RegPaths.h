@@ -10,6 +10,7 @@
 namespace hw {
 
 std::wstring RootKeyName(RegHandle root);            // long name, "Unknown" outside the table
+std::wstring_view RootKeyNameView(RegHandle root);   // the same, without a copy
 RegHandle RootKeyFromName(std::wstring_view name);   // long or short name; HKEY_CLASSES_ROOT otherwise
 // 3 HKLM, 2 HKCU, 1 HKCR, 5 HKU when the rest of the path opens for reading; else 0.
 int RootOfPath(std::wstring_view fullPath);

@@ -206,7 +206,7 @@ void TRegScanner::SetCurType(TScanType id) {
 bool TRegScanner::PassesExclusions(RegHandle root, std::wstring_view key, std::wstring_view value) {
   if (!fCanFindResult || Aborted()) return false;
   std::wstring& path = fPathBuffer;
-  path.assign(RootKeyName(root));
+  path.assign(RootKeyNameView(root));
   path += L'\\';
   path += TrimView(key);
   const std::wstring_view name = TrimView(value);
