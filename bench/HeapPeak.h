@@ -4,9 +4,10 @@
 // live at most since it reset the mark. Include in exactly one source file
 // of a benchmark program.
 // Counting runs from HeapResetPeak to HeapStopCounting only: outside it the
-// hooks are a plain malloc and free, so that a timed comparison of two
-// workloads is not skewed towards the one that allocates more by the
-// counting itself (a block size query and two atomic operations per call).
+// hooks are a plain malloc and free, so that in a timed comparison of two
+// workloads the counting itself (a block size query and two atomic
+// operations per call) does not slow most the one that allocates most for
+// its work.
 // Within the window every allocation and every free is counted, so the
 // peak above the mark is exact; a block freed there that was allocated
 // before only lowers the live size, as it lowers the real heap.

@@ -127,9 +127,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? _wtoi(argv[1]) : 1;
-  const bool calls = argc > 2 && std::wstring(argv[2]) == L"--calls";
-  const bool atStart = argc > 3 && std::wstring(argv[2]) == L"--stop-at-start";
-  const int stopTrials = argc > 3 && (atStart || std::wstring(argv[2]) == L"--stop") ? _wtoi(argv[3]) : 0;
+  const std::wstring mode = argc > 2 ? argv[2] : L"";
+  const bool calls = mode == L"--calls";
+  const bool atStart = mode == L"--stop-at-start";
+  const int stopTrials = argc > 3 && (atStart || mode == L"--stop") ? _wtoi(argv[3]) : 0;
   double lastScan = 0;
   InstallWin32Adapters();
   std::shared_ptr<CountingRegistry> counter;

@@ -25,11 +25,18 @@ TExclusionList::Compiled TExclusionList::Compile(std::wstring_view pattern) {
   return c;
 }
 
+namespace {
+// Where a character beyond ASCII stands, or would stand, in the sorted class table.
+template <class Table>
+auto WideSlot(Table& table, wchar_t c) {
+  return std::lower_bound(table.begin(), table.end(), c, [](const auto& e, wchar_t x) { return e.first < x; });
+}
+}  // namespace
+
 inline std::uint32_t TExclusionList::ClassOf(wchar_t folded) const {
   const auto u = static_cast<std::uint32_t>(folded);
   if (u < 128) return fAsciiClass[u];
-  const auto it = std::lower_bound(fWideClass.begin(), fWideClass.end(), folded,
-                                   [](const auto& e, wchar_t c) { return e.first < c; });
+  const auto it = WideSlot(fWideClass, folded);
   return it != fWideClass.end() && it->first == folded ? it->second : 0;
 }
 
@@ -46,15 +53,13 @@ void TExclusionList::Rebuild() {
     for (const std::wstring& run : fCompiled[i].runs) {
       fRunPattern.push_back(static_cast<std::uint32_t>(i));
       for (wchar_t ch : run) {
-        if (ClassOf(ch) != 0) continue;
         const auto u = static_cast<std::uint32_t>(ch);
         if (u < 128) {
-          fAsciiClass[u] = static_cast<std::uint16_t>(fClasses++);
-        } else {
-          const auto at = std::lower_bound(fWideClass.begin(), fWideClass.end(), ch,
-                                           [](const auto& e, wchar_t c) { return e.first < c; });
-          fWideClass.insert(at, {ch, fClasses++});
+          if (fAsciiClass[u] == 0) fAsciiClass[u] = static_cast<std::uint16_t>(fClasses++);
+          continue;
         }
+        const auto at = WideSlot(fWideClass, ch);
+        if (at == fWideClass.end() || at->first != ch) fWideClass.insert(at, {ch, fClasses++});
       }
     }
     fRunStart.push_back(static_cast<std::uint32_t>(fRunPattern.size()));
@@ -116,7 +121,9 @@ void TExclusionList::Rebuild() {
 }
 
 void TExclusionList::Assign(const std::vector<std::wstring>& patterns) {
-  Clear();
+  // AddAll makes the automaton once for the new list.
+  fPatterns.clear();
+  fCompiled.clear();
   AddAll(patterns);
 }
 
@@ -164,12 +171,14 @@ bool TExclusionList::Matches(std::wstring_view fullPath) const {
   }
   // Found runs, then the patterns they belong to (one bit each).
   const std::size_t runWords = (fRunPattern.size() + 63) / 64, patternWords = (fCompiled.size() + 63) / 64;
-  std::uint64_t bitsOnStack[32] = {};
+  std::uint64_t bitsOnStack[32];
   std::vector<std::uint64_t> bitsOnHeap;
   std::uint64_t* runBits = bitsOnStack;
   if (runWords + patternWords > std::size(bitsOnStack)) {
     bitsOnHeap.resize(runWords + patternWords);
     runBits = bitsOnHeap.data();
+  } else {
+    std::fill_n(runBits, runWords + patternWords, std::uint64_t{0});   // only the words in use
   }
   std::uint64_t* patternBits = runBits + runWords;
   bool any = false;
