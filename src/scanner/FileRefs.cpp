@@ -15,17 +15,59 @@ namespace hw {
 // ---------------------------------------------------------------------------
 // Per-scan answers
 
+namespace {
+
+// A path in the upper-case form it is compared in, with its hash kept: the
+// table walks a bucket by the kept hashes (the library's tables hash every
+// entry they pass again when they take the hash for a cheap one), and a
+// question is hashed while it is folded, without copying it.
+struct FoldedPath {
+  std::size_t hash;
+  std::pmr::wstring text;
+};
+struct PathQuestion {
+  std::size_t hash;
+  std::wstring_view path;   // as asked
+};
+std::size_t FoldedHash(std::wstring_view path) {
+  std::uint64_t h = 14695981039346656037ULL;   // FNV-1a
+  for (const wchar_t c : path) {
+    h ^= static_cast<std::uint64_t>(FoldUpper(c));
+    h *= 1099511628211ULL;
+  }
+  return static_cast<std::size_t>(h);
+}
+struct FoldedPathHash {
+  using is_transparent = void;
+  std::size_t operator()(const FoldedPath& k) const noexcept { return k.hash; }
+  std::size_t operator()(const PathQuestion& q) const noexcept { return q.hash; }
+};
+struct FoldedPathEqual {
+  using is_transparent = void;
+  bool operator()(const FoldedPath& a, const FoldedPath& b) const noexcept {
+    return a.hash == b.hash && a.text == b.text;
+  }
+  bool operator()(const PathQuestion& q, const FoldedPath& k) const noexcept { return (*this)(k, q); }
+  bool operator()(const FoldedPath& k, const PathQuestion& q) const noexcept {
+    if (k.hash != q.hash || k.text.size() != q.path.size()) return false;
+    for (std::size_t i = 0; i < k.text.size(); ++i)
+      if (k.text[i] != FoldUpper(q.path[i])) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
 struct TFileTestCache::Impl {
   // The answers live in one growing arena freed in a few blocks: a scan's
   // end (also a stopped one) need not free every path one by one.
   std::pmr::monotonic_buffer_resource arena{64 * 1024};
-  using Files = std::pmr::unordered_map<std::pmr::wstring, std::uint8_t, TTextHash, std::equal_to<>>;
-  // Upper-cased path -> state, separately for tests with redirection off.
+  using Files = std::pmr::unordered_map<FoldedPath, std::uint8_t, FoldedPathHash, FoldedPathEqual>;
+  // Path -> state, separately for tests with redirection off.
   Files files[2] = {Files(&arena), Files(&arena)};
   std::array<std::int32_t, 26> driveTypes{};   // -1: not asked yet
   std::array<std::wstring, 26> devices;
   std::array<bool, 26> deviceKnown{};
-  std::wstring key;   // reused: most questions are answered from the cache
   // The last path looked up in files[0] as given, and its entry: one value's
   // reference is asked about several times in a row. Entries stay where
   // they are while others are added, and none is removed during a scan.
@@ -63,13 +105,14 @@ std::uint8_t AskFileSystem(std::wstring_view path, bool redirectionOff) {
 std::uint8_t* Entry(std::wstring_view path, int slot, bool ask) {
   TFileTestCache::Impl& c = *tCache;
   if (slot == 0 && c.lastEntry && path == c.lastPath) return c.lastEntry;
-  c.key.assign(path);
-  FoldUpperInPlace(c.key);
+  const PathQuestion question{FoldedHash(path), path};
   auto& map = c.files[slot];
-  auto it = map.find(std::wstring_view(c.key));
+  auto it = map.find(question);
   if (it == map.end()) {
     if (!ask) return nullptr;
-    it = map.emplace(std::wstring_view(c.key), AskFileSystem(path, slot == 1)).first;
+    std::pmr::wstring folded(path, &c.arena);
+    for (wchar_t& ch : folded) ch = FoldUpper(ch);
+    it = map.emplace(FoldedPath{question.hash, std::move(folded)}, AskFileSystem(path, slot == 1)).first;
   }
   if (slot == 0) {
     c.lastPath.assign(path);
