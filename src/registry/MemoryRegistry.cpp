@@ -166,6 +166,20 @@ MemoryRegistry::MemoryRegistry() {
   Walk(fHklm, Path{L"SYSTEM"}, true, &c);
   Walk(fHkcu, Path{L"Software", L"Classes"}, true, &c);
   Walk(fHku, Path{L".DEFAULT"}, true, &c);
+  FindClassesKeys();
+}
+
+void MemoryRegistry::FindClassesKeys() {
+  auto classesOf = [](const NodePtr& root) -> NodePtr {
+    auto sw = root->children.find(L"SOFTWARE");
+    if (sw == root->children.end()) return nullptr;
+    auto cl = sw->second->children.find(L"CLASSES");
+    return cl == sw->second->children.end() ? nullptr : cl->second;
+  };
+  // Assigned only when they change: readers of the merged view take
+  // copies while no writer runs, and a scan changes neither.
+  if (NodePtr m = classesOf(fHklm); m != fMachineClasses) fMachineClasses = std::move(m);
+  if (NodePtr u = classesOf(fHkcu); u != fUserClasses) fUserClasses = std::move(u);
 }
 
 MemoryRegistry::~MemoryRegistry() = default;
@@ -263,12 +277,8 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) cons
   if (h == HKEY_CLASSES_ROOT_) {
     out = Handle{};
     out.root = h;
-    out.node = ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
-    auto sw = fHkcu->children.find(L"SOFTWARE");
-    if (sw != fHkcu->children.end()) {
-      auto cl = sw->second->children.find(L"CLASSES");
-      if (cl != sw->second->children.end()) out.userNode = cl->second;
-    }
+    out.node = fMachineClasses ? fMachineClasses : ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
+    out.userNode = fUserClasses;
     out.access = regaccess::AllAccess;
     return true;
   }
@@ -331,13 +341,10 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
     // For the predefined handle, ResolveHandle has just found both classes
     // keys; a handle opened earlier may hold keys replaced since.
     const bool predefined = parent == HKEY_CLASSES_ROOT_;
-    const NodePtr lm = predefined ? base.node : ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
-    NodePtr cu;
-    if (predefined) {
-      cu = base.userNode;
-    } else if (auto sw = fHkcu->children.find(L"SOFTWARE"); sw != fHkcu->children.end()) {
-      if (auto cl = sw->second->children.find(L"CLASSES"); cl != sw->second->children.end()) cu = cl->second;
-    }
+    const NodePtr lm = predefined            ? base.node
+                       : fMachineClasses ? fMachineClasses
+                                         : ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
+    const NodePtr cu = predefined ? base.userNode : fUserClasses;
     if (options & regoption::CreateLink) return InvalidParameter;   // not through the merged view
     out.node = Walk(lm, phys, false, nullptr, openLink);
     out.userNode = cu ? Walk(cu, phys, false, nullptr, openLink) : nullptr;
@@ -413,6 +420,7 @@ RegStatus MemoryRegistry::CreateKeyEx(RegHandle parent, std::wstring_view subKey
     std::unique_lock lock(fTreeLock);
     st = Locate(parent, subKey, access & regaccess::ViewMask, true, access, h, &made,
                 options & (regoption::OpenLink | regoption::CreateLink));
+    FindClassesKeys();   // also when it failed after making a key on the way
   }
   if (created) *created = made;
   if (st != Success) return st;
@@ -667,6 +675,7 @@ RegStatus MemoryRegistry::DeleteTree(RegHandle parent, std::wstring_view subKey,
   victim->MarkDeleted();
   parentNode->children.erase(ToUpper(target.path.back()));
   parentNode->lastWrite = Now();
+  FindClassesKeys();
   return Success;
 }
 
@@ -685,6 +694,7 @@ RegStatus MemoryRegistry::LoadHive(RegHandle root, std::wstring_view subKey, std
   NodePtr copy = it->second->Clone();
   copy->name = parts[0];
   r->children.emplace(key, std::move(copy));
+  FindClassesKeys();
   return Success;
 }
 
@@ -709,6 +719,7 @@ RegStatus MemoryRegistry::UnloadHive(RegHandle root, std::wstring_view subKey) {
   }
   it->second->MarkDeleted();
   r->children.erase(it);
+  FindClassesKeys();
   return Success;
 }
 

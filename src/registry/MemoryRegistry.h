@@ -91,6 +91,9 @@ class MemoryRegistry : public RegistryPort {
   // link value is missing or names no root this registry has.
   bool LinkTarget(const Node& link, NodePtr& root, std::vector<std::wstring>& parts) const;
   NodePtr FollowLink(const NodePtr& link, int hops);
+  // Finds the two classes keys again; called (under the writer's lock)
+  // after every change that can add or remove a key.
+  void FindClassesKeys();
   RegHandle NewHandle(Handle h);
   std::uint64_t Now() const;
   const Node* ValuesNode(const Handle& h) const;
@@ -105,6 +108,9 @@ class MemoryRegistry : public RegistryPort {
   std::unordered_map<RegHandle, std::unique_ptr<Handle>> fHandles;
   RegHandle fNextHandle = 0x1000;
   NodePtr fHklm, fHkcu, fHku, fHkcc;
+  // HKLM\SOFTWARE\Classes and HKCU\Software\Classes (null when absent): the
+  // merged view resolves them on every call through it.
+  NodePtr fMachineClasses, fUserClasses;
   std::map<std::wstring, NodePtr> fHiveFiles;   // upper-cased path -> contents
   std::function<std::uint64_t()> fClock;
   bool fHivePrivilege = true;

@@ -67,6 +67,34 @@ TEST(MemoryRegistryFake, ClassesRootMergesUserOverMachine) {
   EXPECT_TRUE(Opens(r, HKEY_CURRENT_USER_, L"Software\\Classes\\.useronly\\shell"));
 }
 
+TEST(MemoryRegistryFake, ClassesRootFollowsTheUsersClassesKeyGoingAndComingBack) {
+  MemoryRegistryScope scope(LR"(
+[HKEY_CURRENT_USER\Software\Classes\.useronly]
+@="user"
+)");
+  MemoryRegistry& r = scope.reg();
+  RegHandle held = 0;
+  ASSERT_EQ(r.OpenKey(HKEY_CLASSES_ROOT_, L".useronly", regaccess::Read, held), 0);
+  ASSERT_EQ(r.DeleteTree(HKEY_CURRENT_USER_, L"Software\\Classes", 0), 0);
+  EXPECT_FALSE(Opens(r, HKEY_CLASSES_ROOT_, L".useronly"));
+  std::wstring first;
+  EXPECT_EQ(r.EnumKey(HKEY_CLASSES_ROOT_, 0, first), 0);
+  EXPECT_EQ(first, L"Wow6432Node");
+  RegKeyInfo info;
+  EXPECT_EQ(r.QueryInfoKey(held, info), regstatus::KeyDeleted);
+  // A new key below the merged view now goes to the machine.
+  RegHandle h = 0;
+  ASSERT_EQ(r.CreateKey(HKEY_CLASSES_ROOT_, L".useronly", regaccess::AllAccess, h), 0);
+  r.CloseKey(h);
+  EXPECT_TRUE(Opens(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Classes\\.useronly"));
+  ASSERT_EQ(r.CreateKey(HKEY_CURRENT_USER_, L"Software\\Classes\\.again", regaccess::AllAccess, h), 0);
+  r.CloseKey(h);
+  EXPECT_TRUE(Opens(r, HKEY_CLASSES_ROOT_, L".again"));
+  ASSERT_EQ(r.DeleteTree(HKEY_CLASSES_ROOT_, L".useronly", 0), 0);
+  EXPECT_FALSE(Opens(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Classes\\.useronly"));
+  r.CloseKey(held);
+}
+
 TEST(MemoryRegistryFake, ClassesRootMergesASubtreeSplitAcrossBothHives) {
   MemoryRegistryScope scope(LR"(
 [HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Split]
