@@ -175,32 +175,49 @@ bool IsWordChar(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
 }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-// find_first_of / find_last_of for the short character sets below: the
-// library's versions call a search of the set per character of the text,
-// and these run several times on every value a scan reads.
-bool InSet(wchar_t c, std::wstring_view chars) {
-  for (const wchar_t k : chars)
-    if (c == k) return true;
-  return false;
-}
-std::size_t FirstOf(std::wstring_view s, std::wstring_view chars, std::size_t from = 0) {
+// A set of ASCII characters as a 128-bit mask, for find_first_of /
+// find_last_of: one test per character of the text rather than a pass over
+// the set (the library's versions search the set per character), and these
+// run several times on every value a scan reads.
+class CharSet {
+ public:
+  consteval CharSet(std::wstring_view chars) {
+    for (const wchar_t c : chars) {
+      if (static_cast<std::uint32_t>(c) >= 128) throw "ASCII only";
+      fBits[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+  }
+  bool Has(wchar_t c) const {
+    const auto u = static_cast<std::uint32_t>(c);
+    return u < 128 && ((fBits[u >> 6] >> (u & 63)) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t fBits[2] = {0, 0};
+};
+std::size_t FirstOf(std::wstring_view s, const CharSet& chars, std::size_t from = 0) {
   for (std::size_t i = from; i < s.size(); ++i)
-    if (InSet(s[i], chars)) return i;
+    if (chars.Has(s[i])) return i;
   return std::wstring_view::npos;
 }
-std::size_t LastOf(std::wstring_view s, std::wstring_view chars) {
+std::size_t LastOf(std::wstring_view s, const CharSet& chars) {
   for (std::size_t i = s.size(); i-- > 0;)
-    if (InSet(s[i], chars)) return i;
+    if (chars.Has(s[i])) return i;
   return std::wstring_view::npos;
 }
-bool ContainsAny(std::wstring_view s, std::wstring_view chars) { return FirstOf(s, chars) != std::wstring_view::npos; }
+bool ContainsAny(std::wstring_view s, const CharSet& chars) { return FirstOf(s, chars) != std::wstring_view::npos; }
 
 // [^/:\*\?<>\|] of the path patterns.
-constexpr std::wstring_view kPatternStop = L"/:*?<>|";
+constexpr CharSet kPatternStop{L"/:*?<>|"};
 // Characters that make a text "not a path".
-constexpr std::wstring_view kBadPathChars = L"/*?<>|^\"";
-constexpr std::wstring_view kBadExtChars = L"/*?<>|-%^;,\\\" ";
-constexpr std::wstring_view kBadResultChars = L"/*?<>|\"";
+constexpr CharSet kBadPathChars{L"/*?<>|^\""};
+constexpr CharSet kBadExtChars{L"/*?<>|-%^;,\\\" "};
+constexpr CharSet kBadResultChars{L"/*?<>|\""};
+// What ends a file name's extension, looking back; what a plain drive path
+// never holds after its drive; what only a path's text brings.
+constexpr CharSet kExtensionStart{L".\\:"};
+constexpr CharSet kNotInPlainPath{L"/:*?<>|\"'"};
+constexpr CharSet kColonOrVariable{L":%"};
 
 // Drive start "[A-Za-z]:\\" at i.
 bool DriveAt(std::wstring_view t, std::size_t i) {
@@ -209,7 +226,7 @@ bool DriveAt(std::wstring_view t, std::size_t i) {
 
 // The extension of a file name: from the last "." after the last "\" or ":".
 std::wstring_view FileExt(std::wstring_view path) {
-  const std::size_t p = LastOf(path, L".\\:");
+  const std::size_t p = LastOf(path, kExtensionStart);
   if (p == std::wstring_view::npos || path[p] != L'.') return {};
   return path.substr(p);
 }
@@ -251,7 +268,7 @@ bool MatchDrivePathWithExt(std::wstring_view t, std::wstring_view& group) {
 
 // "^[A-Za-z]:\\[^/:\*\?<>\|"']+$"
 bool IsPlainDrivePath(std::wstring_view t) {
-  return t.size() > 3 && DriveAt(t, 0) && FirstOf(t, L"/:*?<>|\"'", 3) == std::wstring_view::npos;
+  return t.size() > 3 && DriveAt(t, 0) && FirstOf(t, kNotInPlainPath, 3) == std::wstring_view::npos;
 }
 
 std::wstring CutAt(std::wstring_view s, std::size_t n) { return std::wstring(s.substr(0, n)); }
@@ -440,7 +457,7 @@ bool LooksLikeDrivePath(std::wstring_view text) {
   const std::wstring t = Trim(text);
   // "[A-Za-z]:\\[^/:\*\?<>\|]" anywhere.
   for (std::size_t i = 0; i + 3 < t.size(); ++i)
-    if (DriveAt(t, i) && kPatternStop.find(t[i + 3]) == std::wstring_view::npos) return true;
+    if (DriveAt(t, i) && !kPatternStop.Has(t[i + 3])) return true;
   return false;
 }
 
@@ -488,7 +505,7 @@ std::wstring ExtractFileRef(std::wstring_view text, bool expand) {
   if (text.size() <= 3) return {};
   // Every path found has a drive colon, which only the text itself, an
   // expanded variable or a device name can bring: most values have none.
-  if (FirstOf(text, L":%") == std::wstring_view::npos && !IContains(text, L"\\device\\")) return {};
+  if (FirstOf(text, kColonOrVariable) == std::wstring_view::npos && !IContains(text, L"\\device\\")) return {};
   if (IContains(text, L"\\svchost") && !IContains(text, L".exe")) return {};
   std::wstring t = UnquotePath(text);
   if (t.find(L"\\\\") != std::wstring::npos) t = ReplaceAll(t, L"\\\\", L"\\");
