@@ -64,6 +64,9 @@ void TExclusionList::Rebuild() {
     }
     fRunStart.push_back(static_cast<std::uint32_t>(fRunPattern.size()));
   }
+  // Runs are upper-case: a lower-case ASCII letter of a path is in its
+  // capital's class, so the path need not be folded to be searched.
+  for (std::uint32_t u = 'a'; u <= 'z'; ++u) fAsciiClass[u] = fAsciiClass[u - 32];
   // The runs' tree by state number: state 0 is the root, a missing edge is kNone.
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   std::vector<std::uint32_t> next(fClasses, kNone);
@@ -160,15 +163,6 @@ void TExclusionList::Clear() {
 
 bool TExclusionList::Matches(std::wstring_view fullPath) const {
   if (fCompiled.empty()) return false;
-  // The path is folded on the stack when it fits, as nearly every registry
-  // path does, and the runs it holds are found in the same pass.
-  wchar_t onStack[512];
-  std::wstring onHeap;
-  wchar_t* folded = onStack;
-  if (fullPath.size() > std::size(onStack)) {
-    onHeap.resize(fullPath.size());
-    folded = onHeap.data();
-  }
   // Found runs, then the patterns they belong to (one bit each).
   const std::size_t runWords = (fRunPattern.size() + 63) / 64, patternWords = (fCompiled.size() + 63) / 64;
   std::uint64_t bitsOnStack[32];
@@ -183,9 +177,9 @@ bool TExclusionList::Matches(std::wstring_view fullPath) const {
   std::uint64_t* patternBits = runBits + runWords;
   bool any = false;
   std::uint32_t row = 0;
-  for (std::size_t i = 0; i < fullPath.size(); ++i) {
-    folded[i] = FoldUpper(fullPath[i]);
-    const std::uint32_t edge = fNext[row + ClassOf(folded[i])];
+  for (const wchar_t c : fullPath) {
+    const auto u = static_cast<std::uint32_t>(c);
+    const std::uint32_t edge = fNext[row + (u < 128 ? fAsciiClass[u] : ClassOf(FoldUpper(c)))];
     row = edge & ~kReports;
     if (!(edge & kReports)) continue;
     const std::uint32_t state = row / fClasses;
@@ -196,18 +190,35 @@ bool TExclusionList::Matches(std::wstring_view fullPath) const {
     }
     any = true;
   }
-  const std::wstring_view upper(folded, fullPath.size());
+  if (!any && fAlways.empty()) return false;
+  // The wildcards are matched on the folded path, made on the first
+  // pattern left to match (on the stack when it fits, as nearly every
+  // registry path does).
+  wchar_t onStack[512];
+  std::wstring onHeap;
+  std::wstring_view upper;
+  auto wildcardsMatch = [&](std::uint32_t pattern) {
+    if (upper.data() == nullptr) {
+      wchar_t* folded = onStack;
+      if (fullPath.size() > std::size(onStack)) {
+        onHeap.resize(fullPath.size());
+        folded = onHeap.data();
+      }
+      for (std::size_t i = 0; i < fullPath.size(); ++i) folded[i] = FoldUpper(fullPath[i]);
+      upper = std::wstring_view(folded, fullPath.size());
+    }
+    return WildcardMatchName(fCompiled[pattern].pattern, upper);
+  };
   for (const std::uint32_t i : fAlways)
-    if (WildcardMatchName(fCompiled[i].pattern, upper)) return true;
-  if (!any) return false;
+    if (wildcardsMatch(i)) return true;
   // A pattern can match only where every one of its runs occurs.
   for (std::size_t w = 0; w < patternWords; ++w) {
     for (std::uint64_t bits = patternBits[w]; bits; bits &= bits - 1) {
-      const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const auto i = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       bool all = true;
       for (std::uint32_t run = fRunStart[i]; all && run < fRunStart[i + 1]; ++run)
         all = (runBits[run >> 6] >> (run & 63)) & 1;
-      if (all && WildcardMatchName(fCompiled[i].pattern, upper)) return true;
+      if (all && wildcardsMatch(i)) return true;
     }
   }
   return false;

@@ -36,8 +36,8 @@ class TExclusionList {
   // Called for every key a walk enters, so one pass over the path finds
   // every run it holds (a deterministic multi-string automaton): only the
   // patterns all of whose runs were found are matched with their wildcards.
-  // Characters are folded, then mapped to classes: class 0 is every
-  // character no run holds.
+  // Characters are mapped to classes, an ASCII letter's two cases to one:
+  // class 0 is every character no run holds.
   static constexpr std::uint32_t kReports = 0x80000000u;   // on an edge: its target reports runs
   std::uint32_t fClasses = 1;
   std::uint16_t fAsciiClass[128] = {};
