@@ -325,7 +325,7 @@ void TRegCleanPresenter::StartScan() {
   setup.ParWinHandle = fPage;
   if (!PrepareScanner(setup, fTable)) return;
   // What failed to be removed is not reported again.
-  for (const std::wstring& path : FFailList) Scanner()->AddTempExclusion(path);
+  Scanner()->AddTempExclusions(FFailList);
   Scanner()->SetThreaded(fThreaded);
   StartScanner();
   RefreshButtons();

@@ -83,6 +83,9 @@ class TRegScanner {
   // Patterns excluded while one check runs; removed by text, first match.
   void AddTempExclusion(std::wstring_view pattern) { fExcluded.Add(pattern); }
   void RemoveTempExclusion(std::wstring_view pattern) { fExcluded.RemoveFirst(pattern); }
+  // Both for several patterns at once (the list's search is made once).
+  void AddTempExclusions(const std::vector<std::wstring>& patterns) { fExcluded.AddAll(patterns); }
+  void RemoveTempExclusions(const std::vector<std::wstring>& patterns) { fExcluded.RemoveFirstOfEach(patterns); }
   // The exclusion test alone, on a full path (root name first).
   bool IsExcluded(std::wstring_view fullPath) const { return fExcluded.Matches(fullPath); }
 

@@ -97,6 +97,9 @@ TEST(Exclusions, PatternsAreContainsTestsWithWildcards) {
   list.Add(L"a");
   list.RemoveFirst(L"a");
   EXPECT_EQ(list.Patterns(), (std::vector<std::wstring>{L"b", L"a"}));
+  list.AddAll({L"c", L"a"});
+  list.RemoveFirstOfEach({L"a", L"c", L"d"});
+  EXPECT_EQ(list.Patterns(), (std::vector<std::wstring>{L"b", L"a"}));
 }
 
 TEST(Exclusions, AgreeWithMatchingEachPatternAlone) {
@@ -128,6 +131,9 @@ TEST(Exclusions, AgreeWithMatchingEachPatternAlone) {
     if (round % 5 == 0 && !patterns.empty()) {
       list.RemoveFirst(patterns.front());
       patterns.erase(patterns.begin());
+    } else if (round % 5 == 1 && patterns.size() > 1) {
+      list.RemoveFirstOfEach({patterns[0], patterns[1]});
+      patterns.erase(patterns.begin(), patterns.begin() + 2);
     }
     for (int k = 0; k < 40; ++k) {
       const std::wstring path = text(30, false);

@@ -54,11 +54,11 @@ bool ClassKeyExists(TRegScanner& s, std::wstring_view path) {
 
 TTempExclusions::TTempExclusions(TRegScanner& s, std::vector<std::wstring> patterns)
     : fScanner(s), fPatterns(std::move(patterns)) {
-  for (const auto& p : fPatterns) fScanner.AddTempExclusion(p);
+  fScanner.AddTempExclusions(fPatterns);
 }
 
 TTempExclusions::~TTempExclusions() {
-  for (const auto& p : fPatterns) fScanner.RemoveTempExclusion(p);
+  fScanner.RemoveTempExclusions(fPatterns);
 }
 
 void Report(TRegScanner& s, const TProblem& p) {
