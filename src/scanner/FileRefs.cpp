@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory_resource>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 
 #include "registry/RegTypes.h"
@@ -20,10 +22,11 @@ namespace {
 // A path in the upper-case form it is compared in, with its hash kept: the
 // table walks a bucket by the kept hashes (the library's tables hash every
 // entry they pass again when they take the hash for a cheap one), and a
-// question is hashed while it is folded, without copying it.
+// question is hashed while it is folded, without copying it. The text
+// lives in the cache's arena.
 struct FoldedPath {
   std::size_t hash;
-  std::pmr::wstring text;
+  std::wstring_view text;
 };
 struct PathQuestion {
   std::size_t hash;
@@ -60,11 +63,14 @@ struct FoldedPathEqual {
 
 struct TFileTestCache::Impl {
   // The answers live in one growing arena freed in a few blocks: a scan's
-  // end (also a stopped one) need not free every path one by one.
+  // end (also a stopped one) need not visit every path. The tables live in
+  // it too and are never destroyed (their entries need no destruction), so
+  // that freeing them does not walk their entries either.
   std::pmr::monotonic_buffer_resource arena{64 * 1024};
   using Files = std::pmr::unordered_map<FoldedPath, std::uint8_t, FoldedPathHash, FoldedPathEqual>;
+  static_assert(std::is_trivially_destructible_v<Files::value_type>);
   // Path -> state, separately for tests with redirection off.
-  Files files[2] = {Files(&arena), Files(&arena)};
+  Files* files[2] = {MakeFiles(), MakeFiles()};
   std::array<std::int32_t, 26> driveTypes{};   // -1: not asked yet
   std::array<std::wstring, 26> devices;
   std::array<bool, 26> deviceKnown{};
@@ -74,6 +80,9 @@ struct TFileTestCache::Impl {
   std::wstring lastPath;
   std::uint8_t* lastEntry = nullptr;
   Impl() { driveTypes.fill(-1); }
+  Files* MakeFiles() {
+    return new (std::pmr::polymorphic_allocator<>(&arena).allocate_object<Files>()) Files(&arena);
+  }
 };
 
 namespace {
@@ -106,13 +115,13 @@ std::uint8_t* Entry(std::wstring_view path, int slot, bool ask) {
   TFileTestCache::Impl& c = *tCache;
   if (slot == 0 && c.lastEntry && path == c.lastPath) return c.lastEntry;
   const PathQuestion question{FoldedHash(path), path};
-  auto& map = c.files[slot];
+  auto& map = *c.files[slot];
   auto it = map.find(question);
   if (it == map.end()) {
     if (!ask) return nullptr;
-    std::pmr::wstring folded(path, &c.arena);
-    for (wchar_t& ch : folded) ch = FoldUpper(ch);
-    it = map.emplace(FoldedPath{question.hash, std::move(folded)}, AskFileSystem(path, slot == 1)).first;
+    wchar_t* folded = std::pmr::polymorphic_allocator<>(&c.arena).allocate_object<wchar_t>(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) folded[i] = FoldUpper(path[i]);
+    it = map.emplace(FoldedPath{question.hash, {folded, path.size()}}, AskFileSystem(path, slot == 1)).first;
   }
   if (slot == 0) {
     c.lastPath.assign(path);
@@ -307,7 +316,7 @@ TFileTestCache::~TFileTestCache() {
   tCache = fPrevious;
   delete fImpl;
 }
-std::size_t TFileTestCache::Size() const { return fImpl->files[0].size() + fImpl->files[1].size(); }
+std::size_t TFileTestCache::Size() const { return fImpl->files[0]->size() + fImpl->files[1]->size(); }
 
 // ---------------------------------------------------------------------------
 // Drives
