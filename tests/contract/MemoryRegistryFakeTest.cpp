@@ -22,6 +22,13 @@ bool Opens(RegistryPort& r, RegHandle root, std::wstring_view path, std::uint32_
   return true;
 }
 
+bool Creates(RegistryPort& r, RegHandle root, std::wstring_view path) {
+  RegHandle h = 0;
+  if (r.CreateKey(root, path, regaccess::AllAccess, h) != 0) return false;
+  r.CloseKey(h);
+  return true;
+}
+
 std::wstring DefaultText(RegistryPort& r, RegHandle root, std::wstring_view path) {
   RegHandle h = 0;
   if (r.OpenKey(root, path, regaccess::Read, h) != 0) return L"<none>";
@@ -58,12 +65,9 @@ TEST(MemoryRegistryFake, ClassesRootMergesUserOverMachine) {
   EXPECT_EQ(r.DeleteTree(HKEY_CLASSES_ROOT_, L".both", 0), 0);
   EXPECT_EQ(DefaultText(r, HKEY_CLASSES_ROOT_, L".both"), L"machine");
   // New keys go to the machine unless their parent is the user's own.
-  RegHandle h = 0;
-  ASSERT_EQ(r.CreateKey(HKEY_CLASSES_ROOT_, L".new", regaccess::AllAccess, h), 0);
-  r.CloseKey(h);
+  ASSERT_TRUE(Creates(r, HKEY_CLASSES_ROOT_, L".new"));
   EXPECT_TRUE(Opens(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Classes\\.new"));
-  ASSERT_EQ(r.CreateKey(HKEY_CLASSES_ROOT_, L".useronly\\shell", regaccess::AllAccess, h), 0);
-  r.CloseKey(h);
+  ASSERT_TRUE(Creates(r, HKEY_CLASSES_ROOT_, L".useronly\\shell"));
   EXPECT_TRUE(Opens(r, HKEY_CURRENT_USER_, L"Software\\Classes\\.useronly\\shell"));
 }
 
@@ -83,12 +87,9 @@ TEST(MemoryRegistryFake, ClassesRootFollowsTheUsersClassesKeyGoingAndComingBack)
   RegKeyInfo info;
   EXPECT_EQ(r.QueryInfoKey(held, info), regstatus::KeyDeleted);
   // A new key below the merged view now goes to the machine.
-  RegHandle h = 0;
-  ASSERT_EQ(r.CreateKey(HKEY_CLASSES_ROOT_, L".useronly", regaccess::AllAccess, h), 0);
-  r.CloseKey(h);
+  ASSERT_TRUE(Creates(r, HKEY_CLASSES_ROOT_, L".useronly"));
   EXPECT_TRUE(Opens(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Classes\\.useronly"));
-  ASSERT_EQ(r.CreateKey(HKEY_CURRENT_USER_, L"Software\\Classes\\.again", regaccess::AllAccess, h), 0);
-  r.CloseKey(h);
+  ASSERT_TRUE(Creates(r, HKEY_CURRENT_USER_, L"Software\\Classes\\.again"));
   EXPECT_TRUE(Opens(r, HKEY_CLASSES_ROOT_, L".again"));
   ASSERT_EQ(r.DeleteTree(HKEY_CLASSES_ROOT_, L".useronly", 0), 0);
   EXPECT_FALSE(Opens(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\Classes\\.useronly"));
