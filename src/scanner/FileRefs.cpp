@@ -19,15 +19,10 @@ namespace hw {
 
 namespace {
 
-// A path in the upper-case form it is compared in, with its hash kept: the
-// table walks a bucket by the kept hashes (the library's tables hash every
-// entry they pass again when they take the hash for a cheap one), and a
-// question is hashed while it is folded, without copying it. The text
-// lives in the cache's arena.
-struct FoldedPath {
-  std::size_t hash;
-  std::wstring_view text;
-};
+// Paths are kept in the upper-case form they are compared in (in the
+// cache's arena), with their hash; a question is hashed while it is folded,
+// without copying it.
+using FoldedPath = THashedText;
 struct PathQuestion {
   std::size_t hash;
   std::wstring_view path;   // as asked
@@ -40,16 +35,14 @@ std::size_t FoldedHash(std::wstring_view path) {
   }
   return static_cast<std::size_t>(h);
 }
-struct FoldedPathHash {
+struct FoldedPathHash : THashedTextHash {
   using is_transparent = void;
-  std::size_t operator()(const FoldedPath& k) const noexcept { return k.hash; }
+  using THashedTextHash::operator();
   std::size_t operator()(const PathQuestion& q) const noexcept { return q.hash; }
 };
 struct FoldedPathEqual {
   using is_transparent = void;
-  bool operator()(const FoldedPath& a, const FoldedPath& b) const noexcept {
-    return a.hash == b.hash && a.text == b.text;
-  }
+  bool operator()(const FoldedPath& a, const FoldedPath& b) const noexcept { return a == b; }
   bool operator()(const PathQuestion& q, const FoldedPath& k) const noexcept { return (*this)(k, q); }
   bool operator()(const FoldedPath& k, const PathQuestion& q) const noexcept {
     if (k.hash != q.hash || k.text.size() != q.path.size()) return false;

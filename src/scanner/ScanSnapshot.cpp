@@ -31,8 +31,9 @@ TKeyNamesPtr TScanSnapshot::ClassRootNames(const std::function<bool()>& stop) {
 
 namespace {
 
-std::pmr::wstring ClassKeyId(std::wstring_view path) {
-  std::pmr::wstring id(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
+// A kept class key's table key: the bits of its view, then its path upper-cased.
+const std::wstring& ClassKeyId(std::wstring_view path, std::wstring& id) {
+  id.assign(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
   id.append(path);
   for (std::size_t i = 1; i < id.size(); ++i) id[i] = FoldUpper(id[i]);
   return id;
@@ -62,19 +63,20 @@ bool TScanSnapshot::KeepsClassKey(std::wstring_view path) {
   return IEquals(rest, L"CLSID") || IEquals(rest, L"DefaultIcon") || IEquals(rest, L"shell\\open\\command");
 }
 
+std::wstring_view TScanSnapshot::ArenaText(std::wstring_view s) {
+  wchar_t* p = std::pmr::polymorphic_allocator<>(&fArena).allocate_object<wchar_t>(s.size() + 1);
+  std::copy(s.begin(), s.end(), p);
+  return std::wstring_view(p, s.size());
+}
+
 void TScanSnapshot::KeepClassKey(std::wstring_view path, const TKeyRecord& record) {
   std::pmr::polymorphic_allocator<> arena(&fArena);
-  auto text = [&](std::wstring_view s) {
-    wchar_t* p = arena.allocate_object<wchar_t>(s.size() + 1);
-    std::copy(s.begin(), s.end(), p);
-    return std::wstring_view(p, s.size());
-  };
   TKeptKey kept;
   kept.info = record.info;
   // Only a top-level key's list answers for keys below it that were not kept.
   if (path.find(L'\\') == std::wstring_view::npos && !record.subKeys.empty()) {
     std::wstring_view* names = arena.allocate_object<std::wstring_view>(record.subKeys.size());
-    for (std::size_t i = 0; i < record.subKeys.size(); ++i) names[i] = text(record.subKeys[i]);
+    for (std::size_t i = 0; i < record.subKeys.size(); ++i) names[i] = ArenaText(record.subKeys[i]);
     kept.subKeys = {names, record.subKeys.size()};
   }
   if (!record.values.empty()) {
@@ -83,21 +85,21 @@ void TScanSnapshot::KeepClassKey(std::wstring_view path, const TKeyRecord& recor
       const TKeyRecord::Value& v = record.values[i];
       std::uint8_t* bytes = arena.allocate_object<std::uint8_t>(v.data.size() + 1);
       std::copy(v.data.begin(), v.data.end(), bytes);
-      values[i] = TKeptKey::Value{text(v.name), v.type, {bytes, v.data.size()}};
+      values[i] = TKeptKey::Value{ArenaText(v.name), v.type, {bytes, v.data.size()}};
     }
     kept.values = {values, record.values.size()};
   }
-  fClassKeys.insert_or_assign(std::pmr::wstring(ClassKeyId(path), arena), kept);
+  fClassKeys->insert_or_assign(THashedText::Of(ArenaText(ClassKeyId(path, fId))), kept);
 }
 
 TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeptKey*& record) const {
   record = nullptr;
   // The 32-bit branch may be another view on older systems: left to the registry.
-  if (fClassKeys.empty() || path.empty() || IContains(path, L"wow6432node")) return TClassKeyState::Unknown;
+  if (fClassKeys->empty() || path.empty() || IContains(path, L"wow6432node")) return TClassKeyState::Unknown;
   // An empty part or a stray backslash is the registry's to judge.
   if (path.front() == L'\\' || path.back() == L'\\' || path.find(L"\\\\") != std::wstring_view::npos)
     return TClassKeyState::Unknown;
-  if (auto it = fClassKeys.find(ClassKeyId(path)); it != fClassKeys.end()) {
+  if (auto it = fClassKeys->find(THashedText::Of(ClassKeyId(path, fId))); it != fClassKeys->end()) {
     record = &it->second;
     return TClassKeyState::Present;
   }
@@ -106,8 +108,8 @@ TClassKeyState TScanSnapshot::FindClassKey(std::wstring_view path, const TKeptKe
   // (the walk skipped it, or it is not of a kept shape), not known.
   if (const std::size_t slash = path.find(L'\\'); slash != std::wstring_view::npos) {
     const std::wstring_view below = path.substr(slash + 1);
-    auto it = fClassKeys.find(ClassKeyId(path.substr(0, slash)));
-    if (it != fClassKeys.end() && !it->second.HasSubKey(below.substr(0, below.find(L'\\'))))
+    auto it = fClassKeys->find(THashedText::Of(ClassKeyId(path.substr(0, slash), fId)));
+    if (it != fClassKeys->end() && !it->second.HasSubKey(below.substr(0, below.find(L'\\'))))
       return TClassKeyState::Absent;
   }
   return TClassKeyState::Unknown;
@@ -120,11 +122,12 @@ bool TScanSnapshot::ClassKeyExists(std::wstring_view path) {
     case TClassKeyState::Absent: return false;
     case TClassKeyState::Unknown: break;
   }
-  std::wstring id(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
-  id.append(path);
-  if (auto it = fClassKeyExists.find(std::wstring_view(id)); it != fClassKeyExists.end()) return it->second;
+  fId.assign(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
+  fId.append(path);
+  const THashedText asked = THashedText::Of(fId);
+  if (auto it = fClassKeyExists->find(asked); it != fClassKeyExists->end()) return it->second;
   const bool exists = RegKeyExistsOrDenied(HKEY_CLASSES_ROOT_, path);
-  fClassKeyExists.emplace(std::wstring_view(id), exists);
+  fClassKeyExists->emplace(THashedText{asked.hash, ArenaText(fId)}, exists);
   return exists;
 }
 

@@ -15,9 +15,11 @@
 #include <unordered_map>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "registry/RegTypes.h"
@@ -100,10 +102,21 @@ class TScanSnapshot {
   // freed one by one: the end of a scan (also a stopped one) frees a few
   // blocks rather than every name and value, which took a stop past 100 ms.
   std::pmr::monotonic_buffer_resource fArena{64 * 1024};
+  // Both tables live in the arena too and are never destroyed (nothing in
+  // them needs it), so that dropping the snapshot does not walk their entries.
+  template <class Table>
+  Table* InArena() {
+    return new (std::pmr::polymorphic_allocator<>(&fArena).allocate_object<Table>()) Table(&fArena);
+  }
+  std::wstring_view ArenaText(std::wstring_view s);
   // By view bits and path as asked: case-insensitive matching stays the registry's.
-  std::pmr::unordered_map<std::pmr::wstring, bool, TTextHash, std::equal_to<>> fClassKeyExists{&fArena};
+  using Answers = std::pmr::unordered_map<THashedText, bool, THashedTextHash>;
+  Answers* fClassKeyExists = InArena<Answers>();
   // By view bits and upper-case path.
-  std::pmr::unordered_map<std::pmr::wstring, TKeptKey> fClassKeys{&fArena};
+  using KeptKeys = std::pmr::unordered_map<THashedText, TKeptKey, THashedTextHash>;
+  static_assert(std::is_trivially_destructible_v<KeptKeys::value_type>);
+  KeptKeys* fClassKeys = InArena<KeptKeys>();
+  mutable std::wstring fId;   // the table key being looked up
 };
 
 }  // namespace hw

@@ -29,6 +29,23 @@ struct TTextHash {
   std::size_t operator()(std::wstring_view s) const noexcept { return std::hash<std::wstring_view>{}(s); }
 };
 
+// A table key that keeps its text's hash, for tables that walk a bucket by
+// the kept hashes rather than hash every entry they pass again (the
+// library's tables do so for any hash they take for a cheap one, as they
+// take every custom one). The text is held by whoever owns the table,
+// e.g. an arena that outlives it.
+struct THashedText {
+  std::size_t hash;
+  std::wstring_view text;
+  static THashedText Of(std::wstring_view t) noexcept { return {std::hash<std::wstring_view>{}(t), t}; }
+  friend bool operator==(const THashedText& a, const THashedText& b) noexcept {
+    return a.hash == b.hash && a.text == b.text;
+  }
+};
+struct THashedTextHash {
+  std::size_t operator()(const THashedText& k) const noexcept { return k.hash; }
+};
+
 std::wstring ToUpper(std::wstring_view s);
 inline void FoldUpperInPlace(std::wstring& s) {
   for (auto& c : s) c = FoldUpper(c);
