@@ -22,18 +22,11 @@ inline wchar_t FoldUpper(wchar_t c) {
   return FoldUpperWide(c);
 }
 wchar_t FoldLower(wchar_t c);
-// Hashes any string type by its text: with std::equal_to<> it lets a map
-// keyed by one string type be searched with a view, without a copy.
-struct TTextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::wstring_view s) const noexcept { return std::hash<std::wstring_view>{}(s); }
-};
 
-// A table key that keeps its text's hash, for tables that walk a bucket by
-// the kept hashes rather than hash every entry they pass again (the
-// library's tables do so for any hash they take for a cheap one, as they
-// take every custom one). The text is held by whoever owns the table,
-// e.g. an arena that outlives it.
+// A table key that keeps its text's hash: the library's tables store no
+// hashes for a hash function that cannot throw and hash every entry they
+// pass in a bucket again, which for this key is a load. The text is held
+// by whoever owns the table, e.g. an arena that outlives it.
 struct THashedText {
   std::size_t hash;
   std::wstring_view text;
