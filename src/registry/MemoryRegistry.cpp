@@ -1,6 +1,7 @@
 #include "registry/MemoryRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -101,6 +102,33 @@ struct MemoryRegistry::Node {
   bool deleted = false;
   bool link = false;   // created with REG_OPTION_CREATE_LINK
   RegStatus enumFailure = 0;
+  // QueryInfoKey's counts of this key alone, kept until its sub-keys or
+  // values change: checks ask about the same keys again and again, and
+  // counting visits every name. Readers may fill them side by side (under
+  // the shared lock), so they are atomic; writers clear them (Changed).
+  struct Counts {
+    std::atomic<bool> known{false};
+    std::atomic<std::uint32_t> subKeys{0}, maxSubKeyLen{0}, maxValueNameLen{0}, maxValueLen{0};
+  };
+  mutable Counts counts;
+
+  void Changed() { counts.known.store(false, std::memory_order_relaxed); }
+  const Counts& Counted() const {
+    if (counts.known.load(std::memory_order_acquire)) return counts;
+    std::uint32_t maxSub = 0, maxName = 0, maxData = 0;
+    for (const auto& [k, c] : children)
+      maxSub = std::max<std::uint32_t>(maxSub, static_cast<std::uint32_t>(Utf16Length(c->name)));
+    for (const Value& v : values) {
+      maxName = std::max<std::uint32_t>(maxName, static_cast<std::uint32_t>(Utf16Length(v.name)));
+      maxData = std::max<std::uint32_t>(maxData, static_cast<std::uint32_t>(v.data.size()));
+    }
+    counts.subKeys.store(static_cast<std::uint32_t>(children.size()), std::memory_order_relaxed);
+    counts.maxSubKeyLen.store(maxSub, std::memory_order_relaxed);
+    counts.maxValueNameLen.store(maxName, std::memory_order_relaxed);
+    counts.maxValueLen.store(maxData, std::memory_order_relaxed);
+    counts.known.store(true, std::memory_order_release);
+    return counts;
+  }
 
   int FindValue(std::wstring_view n) const {
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -237,6 +265,7 @@ MemoryRegistry::NodePtr MemoryRegistry::Walk(const NodePtr& from, std::span<cons
       n->lastWrite = Now();
       cur->lastWrite = n->lastWrite;
       it = cur->children.emplace(std::wstring(folded), std::move(n)).first;
+      cur->Changed();
       if (created) *created = true;
     }
     at = &it->second;
@@ -480,15 +509,20 @@ RegStatus MemoryRegistry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
   const Node* vals = ValuesNode(h);
   const Node* a = h.node && !h.node->deleted ? h.node.get() : nullptr;
   const Node* b = h.userNode && !h.userNode->deleted ? h.userNode.get() : nullptr;
-  ForMergedChildren(a, b, [&](const std::wstring& name) {
-    ++info.subKeys;
-    info.maxSubKeyLen = std::max<std::uint32_t>(info.maxSubKeyLen, static_cast<std::uint32_t>(Utf16Length(name)));
-  });
-  info.values = static_cast<std::uint32_t>(vals->values.size());
-  for (const auto& v : vals->values) {
-    info.maxValueNameLen = std::max<std::uint32_t>(info.maxValueNameLen, static_cast<std::uint32_t>(Utf16Length(v.name)));
-    info.maxValueLen = std::max<std::uint32_t>(info.maxValueLen, static_cast<std::uint32_t>(v.data.size()));
+  if (a && b) {   // a merged classes key: the union of both sides' names
+    ForMergedChildren(a, b, [&](const std::wstring& name) {
+      ++info.subKeys;
+      info.maxSubKeyLen = std::max<std::uint32_t>(info.maxSubKeyLen, static_cast<std::uint32_t>(Utf16Length(name)));
+    });
+  } else {
+    const Node::Counts& c = (a ? a : b)->Counted();
+    info.subKeys = c.subKeys.load(std::memory_order_relaxed);
+    info.maxSubKeyLen = c.maxSubKeyLen.load(std::memory_order_relaxed);
   }
+  const Node::Counts& c = vals->Counted();
+  info.values = static_cast<std::uint32_t>(vals->values.size());
+  info.maxValueNameLen = c.maxValueNameLen.load(std::memory_order_relaxed);
+  info.maxValueLen = c.maxValueLen.load(std::memory_order_relaxed);
   info.lastWriteTime = std::max(a ? a->lastWrite : 0, b ? b->lastWrite : 0);
   return Success;
 }
@@ -624,6 +658,7 @@ RegStatus MemoryRegistry::SetValue(RegHandle key, std::wstring_view name, std::u
   }
   v->type = type;
   v->data.assign(data, data + size);
+  n->Changed();
   n->lastWrite = Now();
   return Success;
 }
@@ -638,6 +673,7 @@ RegStatus MemoryRegistry::DeleteValue(RegHandle key, std::wstring_view name) {
   const int i = n->FindValue(UpToNul(name));
   if (i < 0) return FileNotFound;
   n->values.erase(n->values.begin() + i);
+  n->Changed();
   n->lastWrite = Now();
   return Success;
 }
@@ -674,6 +710,7 @@ RegStatus MemoryRegistry::DeleteTree(RegHandle parent, std::wstring_view subKey,
   if (!parentNode) return FileNotFound;
   victim->MarkDeleted();
   parentNode->children.erase(ToUpper(target.path.back()));
+  parentNode->Changed();
   parentNode->lastWrite = Now();
   FindClassesKeys();
   return Success;
@@ -694,6 +731,7 @@ RegStatus MemoryRegistry::LoadHive(RegHandle root, std::wstring_view subKey, std
   NodePtr copy = it->second->Clone();
   copy->name = parts[0];
   r->children.emplace(key, std::move(copy));
+  r->Changed();
   FindClassesKeys();
   return Success;
 }
@@ -719,6 +757,7 @@ RegStatus MemoryRegistry::UnloadHive(RegHandle root, std::wstring_view subKey) {
   }
   it->second->MarkDeleted();
   r->children.erase(it);
+  r->Changed();
   FindClassesKeys();
   return Success;
 }

@@ -96,6 +96,35 @@ TEST(MemoryRegistryFake, ClassesRootFollowsTheUsersClassesKeyGoingAndComingBack)
   r.CloseKey(held);
 }
 
+TEST(MemoryRegistryFake, KeyInfoCountsShrinkWithWhatIsDeleted) {
+  // Exact counts, as they were before they were kept between changes (the
+  // system's own counts may keep a deleted name's length).
+  MemoryRegistryScope scope(LR"(
+[HKEY_CURRENT_USER\Info\Short]
+[HKEY_CURRENT_USER\Info\AVeryLongSubKeyName]
+[HKEY_CURRENT_USER\Info]
+"LongerValueName"="0123456789"
+"v"=dword:00000001
+)");
+  MemoryRegistry& r = scope.reg();
+  RegHandle k = 0;
+  ASSERT_EQ(r.OpenKey(HKEY_CURRENT_USER_, L"Info", regaccess::AllAccess, k), 0);
+  RegKeyInfo info;
+  ASSERT_EQ(r.QueryInfoKey(k, info), 0);
+  EXPECT_EQ(info.maxSubKeyLen, 19u);
+  EXPECT_EQ(info.maxValueNameLen, 15u);
+  ASSERT_EQ(r.DeleteValue(k, L"LongerValueName"), 0);
+  ASSERT_EQ(r.QueryInfoKey(k, info), 0);
+  EXPECT_EQ(info.values, 1u);
+  EXPECT_EQ(info.maxValueNameLen, 1u);
+  EXPECT_EQ(info.maxValueLen, 4u);
+  ASSERT_EQ(r.DeleteTree(HKEY_CURRENT_USER_, L"Info\\AVeryLongSubKeyName", 0), 0);
+  ASSERT_EQ(r.QueryInfoKey(k, info), 0);
+  EXPECT_EQ(info.subKeys, 1u);
+  EXPECT_EQ(info.maxSubKeyLen, 5u);
+  r.CloseKey(k);
+}
+
 TEST(MemoryRegistryFake, ClassesRootMergesASubtreeSplitAcrossBothHives) {
   MemoryRegistryScope scope(LR"(
 [HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Split]

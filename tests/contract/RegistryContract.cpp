@@ -297,6 +297,19 @@ TEST_P(RegistryContract, KeyInfoCountsMaximaAndLastWrite) {
   EXPECT_EQ(info.maxValueNameLen, 15u);
   EXPECT_EQ(info.maxValueLen, v.size());
   EXPECT_GT(info.lastWriteTime, 116444736000000000ull);   // after 1970
+  // Asked again after the key changed: the counts follow.
+  const auto longer = Sz(L"0123456789abcdef");
+  ASSERT_EQ(reg().SetValue(k, L"TheLongestValueName", regtype::Sz, longer.data(),
+                           static_cast<std::uint32_t>(longer.size())),
+            Success);
+  ASSERT_EQ(reg().QueryInfoKey(k, info), Success);
+  EXPECT_EQ(info.values, 3u);
+  EXPECT_EQ(info.maxValueNameLen, 19u);
+  EXPECT_EQ(info.maxValueLen, longer.size());
+  Create(L"Info\\AnEvenLongerSubKeyName");
+  ASSERT_EQ(reg().QueryInfoKey(k, info), Success);
+  EXPECT_EQ(info.subKeys, 3u);
+  EXPECT_EQ(info.maxSubKeyLen, 22u);
 }
 
 TEST_P(RegistryContract, ThirtyTwoBitViewLandsUnderWow6432Node) {
