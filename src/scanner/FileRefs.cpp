@@ -102,16 +102,15 @@ std::uint8_t AskFileSystem(std::wstring_view path, bool redirectionOff) {
   return error == kErrorAccessDenied ? kDenied : kMissing;
 }
 
-// The cache's entry for `path` in a slot; on a miss the file system is
-// asked when `ask`, else null. Needs a cache.
-std::uint8_t* Entry(std::wstring_view path, int slot, bool ask) {
+// The cache's entry for `path` in a slot, made on a miss by asking the file
+// system. Needs a cache.
+std::uint8_t* Entry(std::wstring_view path, int slot) {
   TFileTestCache::Impl& c = *tCache;
   if (slot == 0 && c.lastEntry && path == c.lastPath) return c.lastEntry;
   const PathQuestion question{FoldedHash(path), path};
   auto& map = *c.files[slot];
   auto it = map.find(question);
   if (it == map.end()) {
-    if (!ask) return nullptr;
     wchar_t* folded = std::pmr::polymorphic_allocator<>(&c.arena).allocate_object<wchar_t>(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) folded[i] = FoldUpper(path[i]);
     it = map.emplace(FoldedPath{question.hash, {folded, path.size()}}, AskFileSystem(path, slot == 1)).first;
@@ -127,11 +126,8 @@ std::uint8_t FileState(std::wstring_view path, bool redirectionOff) {
   // Without WOW64 redirection there is nothing to switch off: same question.
   const int slot = (redirectionOff && Flags().fileRedirection) ? 1 : 0;
   if (!tCache) return AskFileSystem(path, slot == 1);
-  return *Entry(path, slot, true) & kStateMask;
+  return *Entry(path, slot) & kStateMask;
 }
-
-// The cache entry of `path` (slot 0), or null without a cache or entry.
-std::uint8_t* CachedEntry(std::wstring_view path) { return tCache ? Entry(path, 0, false) : nullptr; }
 
 bool ExistsOrDenied(std::wstring_view path, bool redirectionOff) { return FileState(path, redirectionOff) != kMissing; }
 
@@ -332,10 +328,14 @@ bool FileExistsExAsked(std::wstring_view path);
 }  // namespace
 
 bool FileExistsEx(std::wstring_view path) {
-  if (const std::uint8_t* e = CachedEntry(path); e && (*e & kExKnown)) return (*e & kExTrue) != 0;
+  if (!tCache) return FileExistsExAsked(path);
+  // The path's own state is the first thing FileExistsExAsked asks: asked
+  // here, it makes the entry that keeps the answer (entries stay put), and
+  // answers that first question from the last-path shortcut.
+  std::uint8_t* e = Entry(path, 0);
+  if (*e & kExKnown) return (*e & kExTrue) != 0;
   const bool exists = FileExistsExAsked(path);
-  // The first question above made the entry.
-  if (std::uint8_t* e = CachedEntry(path)) *e |= kExKnown | (exists ? kExTrue : 0);
+  *e |= kExKnown | (exists ? kExTrue : 0);
   return exists;
 }
 
