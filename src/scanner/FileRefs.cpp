@@ -2,12 +2,11 @@
 
 #include <array>
 #include <memory_resource>
-#include <new>
-#include <type_traits>
 #include <unordered_map>
 
 #include "registry/RegTypes.h"
 #include "scanner/EnvironmentStrings.h"
+#include "shell/ArenaTable.h"
 #include "shell/SystemFlags.h"
 #include "shell/SystemPort.h"
 #include "shell/Text.h"
@@ -55,15 +54,13 @@ struct FoldedPathEqual {
 }  // namespace
 
 struct TFileTestCache::Impl {
-  // The answers live in one growing arena freed in a few blocks: a scan's
-  // end (also a stopped one) need not visit every path. The tables live in
-  // it too and are never destroyed (their entries need no destruction), so
-  // that freeing them does not walk their entries either.
+  // The answers, their paths and their tables live in one growing arena
+  // freed in a few blocks: a scan's end (also a stopped one) need not
+  // visit every path.
   std::pmr::monotonic_buffer_resource arena{64 * 1024};
   using Files = std::pmr::unordered_map<FoldedPath, std::uint8_t, FoldedPathHash, FoldedPathEqual>;
-  static_assert(std::is_trivially_destructible_v<Files::value_type>);
   // Path -> state, separately for tests with redirection off.
-  Files* files[2] = {MakeFiles(), MakeFiles()};
+  Files* files[2] = {MakeArenaTable<Files>(arena), MakeArenaTable<Files>(arena)};
   std::array<std::int32_t, 26> driveTypes{};   // -1: not asked yet
   std::array<std::wstring, 26> devices;
   std::array<bool, 26> deviceKnown{};
@@ -73,9 +70,6 @@ struct TFileTestCache::Impl {
   std::wstring lastPath;
   std::uint8_t* lastEntry = nullptr;
   Impl() { driveTypes.fill(-1); }
-  Files* MakeFiles() {
-    return new (std::pmr::polymorphic_allocator<>(&arena).allocate_object<Files>()) Files(&arena);
-  }
 };
 
 namespace {

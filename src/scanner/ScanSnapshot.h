@@ -15,14 +15,13 @@
 #include <unordered_map>
 #include <memory>
 #include <memory_resource>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "registry/RegTypes.h"
+#include "shell/ArenaTable.h"
 #include "shell/Text.h"
 
 namespace hw {
@@ -102,20 +101,14 @@ class TScanSnapshot {
   // freed one by one: the end of a scan (also a stopped one) frees a few
   // blocks rather than every name and value, which took a stop past 100 ms.
   std::pmr::monotonic_buffer_resource fArena{64 * 1024};
-  // Both tables live in the arena too and are never destroyed (nothing in
-  // them needs it), so that dropping the snapshot does not walk their entries.
-  template <class Table>
-  Table* InArena() {
-    return new (std::pmr::polymorphic_allocator<>(&fArena).allocate_object<Table>()) Table(&fArena);
-  }
   std::wstring_view ArenaText(std::wstring_view s);
+  // The tables live in the arena too: dropping the snapshot does not walk them.
   // By view bits and path as asked: case-insensitive matching stays the registry's.
   using Answers = std::pmr::unordered_map<THashedText, bool, THashedTextHash>;
-  Answers* fClassKeyExists = InArena<Answers>();
+  Answers* fClassKeyExists = MakeArenaTable<Answers>(fArena);
   // By view bits and upper-case path.
   using KeptKeys = std::pmr::unordered_map<THashedText, TKeptKey, THashedTextHash>;
-  static_assert(std::is_trivially_destructible_v<KeptKeys::value_type>);
-  KeptKeys* fClassKeys = InArena<KeptKeys>();
+  KeptKeys* fClassKeys = MakeArenaTable<KeptKeys>(fArena);
   mutable std::wstring fId;   // the table key being looked up
 };
 
