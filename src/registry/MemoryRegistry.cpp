@@ -102,13 +102,13 @@ struct MemoryRegistry::Node {
   bool deleted = false;
   bool link = false;   // created with REG_OPTION_CREATE_LINK
   RegStatus enumFailure = 0;
-  // QueryInfoKey's counts of this key alone, kept until its sub-keys or
-  // values change: checks ask about the same keys again and again, and
+  // QueryInfoKey's longest names and data of this key alone, kept until
+  // its sub-keys or values change: checks ask about the same keys again and again, and
   // counting visits every name. Readers may fill them side by side (under
   // the shared lock), so they are atomic; writers clear them (Changed).
   struct Counts {
     std::atomic<bool> known{false};
-    std::atomic<std::uint32_t> subKeys{0}, maxSubKeyLen{0}, maxValueNameLen{0}, maxValueLen{0};
+    std::atomic<std::uint32_t> maxSubKeyLen{0}, maxValueNameLen{0}, maxValueLen{0};
   };
   mutable Counts counts;
 
@@ -122,7 +122,6 @@ struct MemoryRegistry::Node {
       maxName = std::max<std::uint32_t>(maxName, static_cast<std::uint32_t>(Utf16Length(v.name)));
       maxData = std::max<std::uint32_t>(maxData, static_cast<std::uint32_t>(v.data.size()));
     }
-    counts.subKeys.store(static_cast<std::uint32_t>(children.size()), std::memory_order_relaxed);
     counts.maxSubKeyLen.store(maxSub, std::memory_order_relaxed);
     counts.maxValueNameLen.store(maxName, std::memory_order_relaxed);
     counts.maxValueLen.store(maxData, std::memory_order_relaxed);
@@ -155,17 +154,6 @@ struct MemoryRegistry::Node {
   }
 };
 
-namespace {
-// A child that must exist, found by its stored (upper-case) name without
-// building a key string on every open through the classes root.
-const std::shared_ptr<MemoryRegistry::Node>& ChildAt(const std::shared_ptr<MemoryRegistry::Node>& n,
-                                                     std::wstring_view upper) {
-  auto it = n->children.find(upper);
-  if (it == n->children.end()) throw std::out_of_range("registry key missing");
-  return it->second;
-}
-}  // namespace
-
 struct MemoryRegistry::Handle {
   RegHandle root = 0;                 // HKEY_CLASSES_ROOT_ for merged-view handles
   std::vector<std::wstring> path;     // physical path below the root (classes-relative for HKCR)
@@ -195,6 +183,11 @@ MemoryRegistry::MemoryRegistry() {
   Walk(fHkcu, Path{L"Software", L"Classes"}, true, &c);
   Walk(fHku, Path{L".DEFAULT"}, true, &c);
   FindClassesKeys();
+}
+
+const MemoryRegistry::NodePtr& MemoryRegistry::MachineClasses() const {
+  if (!fMachineClasses) throw std::out_of_range("registry key missing");
+  return fMachineClasses;
 }
 
 void MemoryRegistry::FindClassesKeys() {
@@ -306,7 +299,7 @@ bool MemoryRegistry::ResolveHandle(RegHandle h, Handle& out, bool withPath) cons
   if (h == HKEY_CLASSES_ROOT_) {
     out = Handle{};
     out.root = h;
-    out.node = fMachineClasses ? fMachineClasses : ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
+    out.node = MachineClasses();
     out.userNode = fUserClasses;
     out.access = regaccess::AllAccess;
     return true;
@@ -370,9 +363,7 @@ RegStatus MemoryRegistry::Locate(RegHandle parent, std::wstring_view subKey, std
     // For the predefined handle, ResolveHandle has just found both classes
     // keys; a handle opened earlier may hold keys replaced since.
     const bool predefined = parent == HKEY_CLASSES_ROOT_;
-    const NodePtr lm = predefined            ? base.node
-                       : fMachineClasses ? fMachineClasses
-                                         : ChildAt(ChildAt(fHklm, L"SOFTWARE"), L"CLASSES");
+    const NodePtr lm = predefined ? base.node : MachineClasses();
     const NodePtr cu = predefined ? base.userNode : fUserClasses;
     if (options & regoption::CreateLink) return InvalidParameter;   // not through the merged view
     out.node = Walk(lm, phys, false, nullptr, openLink);
@@ -449,7 +440,7 @@ RegStatus MemoryRegistry::CreateKeyEx(RegHandle parent, std::wstring_view subKey
     std::unique_lock lock(fTreeLock);
     st = Locate(parent, subKey, access & regaccess::ViewMask, true, access, h, &made,
                 options & (regoption::OpenLink | regoption::CreateLink));
-    FindClassesKeys();   // also when it failed after making a key on the way
+    if (made) FindClassesKeys();
   }
   if (created) *created = made;
   if (st != Success) return st;
@@ -515,9 +506,9 @@ RegStatus MemoryRegistry::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
       info.maxSubKeyLen = std::max<std::uint32_t>(info.maxSubKeyLen, static_cast<std::uint32_t>(Utf16Length(name)));
     });
   } else {
-    const Node::Counts& c = (a ? a : b)->Counted();
-    info.subKeys = c.subKeys.load(std::memory_order_relaxed);
-    info.maxSubKeyLen = c.maxSubKeyLen.load(std::memory_order_relaxed);
+    const Node* one = a ? a : b;
+    info.subKeys = static_cast<std::uint32_t>(one->children.size());
+    info.maxSubKeyLen = one->Counted().maxSubKeyLen.load(std::memory_order_relaxed);
   }
   const Node::Counts& c = vals->Counted();
   info.values = static_cast<std::uint32_t>(vals->values.size());
@@ -701,8 +692,7 @@ RegStatus MemoryRegistry::DeleteTree(RegHandle parent, std::wstring_view subKey,
   std::vector<std::wstring> parentPath(target.path.begin(), target.path.end() - 1);
   NodePtr parentNode;
   if (target.root == HKEY_CLASSES_ROOT_) {
-    NodePtr side = userSide ? fHkcu->children.at(L"SOFTWARE")->children.at(L"CLASSES")
-                            : fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES");
+    const NodePtr& side = userSide ? fUserClasses : MachineClasses();
     parentNode = Walk(side, parentPath, false, nullptr);
   } else {
     parentNode = Walk(RootNode(target.root), parentPath, false, nullptr);
@@ -794,7 +784,7 @@ bool MemoryRegistry::SetAllowedAccess(RegHandle root, std::wstring_view path, st
   if (SplitPath(path, parts) != Success) return false;
   NodePtr n;
   if (root == HKEY_CLASSES_ROOT_) {
-    n = Walk(fHklm->children.at(L"SOFTWARE")->children.at(L"CLASSES"), parts, false, nullptr);
+    n = Walk(MachineClasses(), parts, false, nullptr);
   } else {
     n = Walk(RootNode(root), parts, false, nullptr);
   }

@@ -94,6 +94,8 @@ class MemoryRegistry : public RegistryPort {
   // Finds the two classes keys again; called (under the writer's lock)
   // after every change that can add or remove a key.
   void FindClassesKeys();
+  // The machine's classes key; throws when it was deleted (the merged view needs it).
+  const NodePtr& MachineClasses() const;
   RegHandle NewHandle(Handle h);
   std::uint64_t Now() const;
   const Node* ValuesNode(const Handle& h) const;

@@ -144,24 +144,15 @@ void TExclusionList::AddAll(const std::vector<std::wstring>& patterns) {
   Rebuild();
 }
 
-bool TExclusionList::EraseFirst(std::wstring_view pattern) {
-  for (std::size_t i = 0; i < fPatterns.size(); ++i) {
-    if (fPatterns[i] == pattern) {
-      fPatterns.erase(fPatterns.begin() + static_cast<std::ptrdiff_t>(i));
-      fCompiled.erase(fCompiled.begin() + static_cast<std::ptrdiff_t>(i));
-      return true;
-    }
-  }
-  return false;
-}
-
-void TExclusionList::RemoveFirst(std::wstring_view pattern) {
-  if (EraseFirst(pattern)) Rebuild();
-}
-
 void TExclusionList::RemoveFirstOfEach(const std::vector<std::wstring>& patterns) {
   bool erased = false;
-  for (const auto& p : patterns) erased = EraseFirst(p) || erased;
+  for (const auto& p : patterns) {
+    const auto at = std::find(fPatterns.begin(), fPatterns.end(), p);
+    if (at == fPatterns.end()) continue;
+    fCompiled.erase(fCompiled.begin() + (at - fPatterns.begin()));
+    fPatterns.erase(at);
+    erased = true;
+  }
   if (erased) Rebuild();
 }
 

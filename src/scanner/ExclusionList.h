@@ -15,8 +15,8 @@ class TExclusionList {
   void Assign(const std::vector<std::wstring>& patterns);
   void Add(std::wstring_view pattern);
   void AddAll(const std::vector<std::wstring>& patterns);
-  void RemoveFirst(std::wstring_view pattern);   // by text, exact
-  // RemoveFirst for each pattern, making the automaton once.
+  // For each pattern, the first equal one in the list (by text, exact) goes;
+  // the automaton is made once.
   void RemoveFirstOfEach(const std::vector<std::wstring>& patterns);
   void Clear();
   const std::vector<std::wstring>& Patterns() const { return fPatterns; }
@@ -31,7 +31,6 @@ class TExclusionList {
   static Compiled Compile(std::wstring_view pattern);
   // The runs' search automaton, made again whenever the patterns change.
   void Rebuild();
-  bool EraseFirst(std::wstring_view pattern);
   std::uint32_t ClassOf(wchar_t folded) const;
 
   std::vector<std::wstring> fPatterns;

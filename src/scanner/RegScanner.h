@@ -82,8 +82,7 @@ class TRegScanner {
   void AddKeyCount(std::int64_t n) { fKeyCount += n; }
   // Patterns excluded while one check runs; removed by text, first match.
   void AddTempExclusion(std::wstring_view pattern) { fExcluded.Add(pattern); }
-  void RemoveTempExclusion(std::wstring_view pattern) { fExcluded.RemoveFirst(pattern); }
-  // Both for several patterns at once (the list's search is made once).
+  // Several patterns at once (the list's search is made once).
   void AddTempExclusions(const std::vector<std::wstring>& patterns) { fExcluded.AddAll(patterns); }
   void RemoveTempExclusions(const std::vector<std::wstring>& patterns) { fExcluded.RemoveFirstOfEach(patterns); }
   // The exclusion test alone, on a full path (root name first).

@@ -95,7 +95,7 @@ TEST(Exclusions, PatternsAreContainsTestsWithWildcards) {
   list.Add(L"a");
   list.Add(L"b");
   list.Add(L"a");
-  list.RemoveFirst(L"a");
+  list.RemoveFirstOfEach({L"a"});
   EXPECT_EQ(list.Patterns(), (std::vector<std::wstring>{L"b", L"a"}));
   list.AddAll({L"c", L"a"});
   list.RemoveFirstOfEach({L"a", L"c", L"d"});
@@ -129,7 +129,7 @@ TEST(Exclusions, AgreeWithMatchingEachPatternAlone) {
       for (const auto& p : patterns) list.Add(p);
     }
     if (round % 5 == 0 && !patterns.empty()) {
-      list.RemoveFirst(patterns.front());
+      list.RemoveFirstOfEach({patterns.front()});
       patterns.erase(patterns.begin());
     } else if (round % 5 == 1 && patterns.size() > 1) {
       list.RemoveFirstOfEach({patterns[0], patterns[1]});
