@@ -31,9 +31,9 @@ RegStatus EnumAllValueNames(RegistryPort& reg, RegHandle key, std::vector<std::w
 RegStatus FindLinkInTree(RegistryPort& reg, RegHandle root, std::wstring_view path, std::uint32_t view,
                          std::wstring& link);
 // The same from the subtree's top already open (`top`, opened as a link
-// with query and enumerate rights) at `path` below `root`; `top` stays open.
-RegStatus FindLinkBelowOpen(RegistryPort& reg, RegHandle top, RegHandle root, std::wstring_view path,
-                            std::uint32_t view, std::wstring& link);
+// with query and enumerate rights) at `path`; `top` stays open.
+RegStatus FindLinkBelowOpen(RegistryPort& reg, RegHandle top, std::wstring_view path, std::uint32_t view,
+                            std::wstring& link);
 
 // Through the process registry, in the view RegAccessFor gives the path:
 // whether the key is a link or holds one anywhere below it. A subtree that

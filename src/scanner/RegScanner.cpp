@@ -270,7 +270,7 @@ void TRegScanner::AddResult(RegHandle root, std::wstring_view key, std::wstring_
     std::wstring_view path = key;
     if (!path.empty() && path.front() == L'\\') path.remove_prefix(1);
     std::wstring link;
-    FindLinkBelowOpen(Registry(), h, root, path, RegAccessFor(key, true), link);
+    FindLinkBelowOpen(Registry(), h, path, RegAccessFor(key, true), link);
     if (!link.empty()) return;
   }
   TResultData& d = fData;

@@ -398,6 +398,14 @@ TEST_P(RegistryContract, LinksAreFollowedUnlessOpenedAsLinksAndNeverDeletedThrou
   EXPECT_EQ(found, At(L"Holder\\Link"));
   EXPECT_EQ(FindLinkInTree(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Plain"), 0, found), Success);
   EXPECT_EQ(found, L"");
+  // Deeper down, after a branch searched in full: the path is the link's.
+  Create(L"Holder\\Plain\\A\\B");
+  ASSERT_EQ(MakeLink(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Plain\\C\\Link"), L"\\REGISTRY\\MACHINE\\" + target),
+            Success);
+  EXPECT_EQ(FindLinkInTree(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Plain\\"), 0, found), Success);
+  EXPECT_EQ(found, At(L"Holder\\Plain\\C\\Link"));
+  EXPECT_EQ(FindLinkInTree(reg(), HKEY_CURRENT_USER_, At(L"Holder\\Plain\\A"), 0, found), Success);
+  EXPECT_EQ(found, L"");
 
   // Deleting the tree takes the link with it and leaves the target whole.
   EXPECT_EQ(reg().DeleteTree(HKEY_CURRENT_USER_, At(L"Holder"), 0), Success);
