@@ -32,23 +32,33 @@ void PushUnit(Bytes& out, std::uint32_t u) {
 
 std::wstring FromUtf16Le(const std::uint8_t* data, std::size_t size) {
   const std::size_t n = size / 2;
-  // Sized once and written in place; a surrogate pair makes it shorter.
+  // Sized once and written in place. Units are widened in one plain pass
+  // (the compiler does it in blocks); only a 4-byte wchar_t must join a
+  // surrogate pair, which is rare, so that is a second pass when one is seen.
   std::wstring out(n, L'\0');
-  std::size_t j = 0;
+  wchar_t* o = out.data();
+  [[maybe_unused]] unsigned highSurrogate = 0;   // not a bool: the loop stays vectorisable
   for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
-    if constexpr (sizeof(wchar_t) == 4) {
+    const unsigned u = data[2 * i] | (data[2 * i + 1] << 8);
+    o[i] = static_cast<wchar_t>(u);
+    highSurrogate |= (u & 0xFC00) == 0xD800;
+  }
+  if constexpr (sizeof(wchar_t) == 4) {
+    if (!highSurrogate) return out;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint32_t u = static_cast<std::uint32_t>(o[i]);
       if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-        const std::uint32_t lo = data[2 * i + 2] | (data[2 * i + 3] << 8);
+        const auto lo = static_cast<std::uint32_t>(o[i + 1]);
         if (lo >= 0xDC00 && lo <= 0xDFFF) {
           u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
           ++i;
         }
       }
+      o[j++] = static_cast<wchar_t>(u);
     }
-    out[j++] = static_cast<wchar_t>(u);
+    out.resize(j);
   }
-  out.resize(j);
   return out;
 }
 

@@ -21,6 +21,7 @@ constexpr wchar_t kValues[] = LR"(
 "StrOdd"=hex(1):61,00,62
 "StrPair"=hex(1):3d,d8,00,de,3a,00,00,00
 "StrHighByte"=hex(1):00,3a,00,00
+"StrLone"=hex(1):3d,d8,41,00,00,dc,3d,d8
 "Expand"=hex(2):25,00,54,00,00,00
 "Multi"=hex(7):61,00,00,00,62,00,00,00,00,00
 "BigEndian"=hex(5):00,00,00,01
@@ -51,6 +52,8 @@ TEST(OrvaRegistry, RendersValuesAsText) {
       {L"StrOdd", L"a", L"a"},
       {L"StrPair", L"\U0001F600:", L"\U0001F600:"},
       {L"StrHighByte", L"\u3A00", L"\u3A00"},
+      // Surrogates without their other half stay as they are.
+      {L"StrLone", L"\xD83D" L"A\xDC00\xD83D", L"\xD83D" L"A\xDC00\xD83D"},
       {L"Expand", L"%T", L"hex(2):25,00,54,00,00,00"},
       {L"Multi", L"61,00,00,00,62,00,00,00,00,00", L"hex(7):61,00,00,00,62,00,00,00,00,00"},
       {L"BigEndian", L"16777216", L"hex(5):00,00,00,01"},
