@@ -41,40 +41,18 @@ RegStatus EnumAllValueNames(RegistryPort& reg, RegHandle key, std::vector<std::w
 
 namespace {
 
-// Depth first, in the registry's order. Each sub-key is opened by its name
-// below its parent's handle, so the system resolves one name rather than
-// the whole path again; `path` grows and shrinks with the walk and is the
-// link's path when one is found.
-RegStatus FindLinkBelow(RegistryPort& reg, RegHandle h, std::uint32_t access, std::wstring& path, bool& found) {
-  // The key's counts spare the two questions most keys do not need: a
-  // link holds a value with the link value's name, and a key without
-  // sub-keys has nothing to list. Without them, both are asked.
+// Whether an open key is a link, and whether it may have sub-keys. The
+// key's counts spare the two questions most keys do not need: a link holds
+// a value with the link value's name, and a key without sub-keys has
+// nothing to list. Without them, both are asked.
+bool IsLinkKey(RegistryPort& reg, RegHandle h, bool& mayHaveSubKeys) {
   RegKeyInfo info;
   const bool counted = reg.QueryInfoKey(h, info) == regstatus::Success;
+  mayHaveSubKeys = !counted || info.subKeys > 0;
   std::uint32_t type = 0;
-  if ((!counted || MayHoldValue(info, kSymbolicLinkValue)) &&
-      reg.QueryValue(h, kSymbolicLinkValue, &type, nullptr, nullptr) == regstatus::Success &&
-      type == regtype::Link) {
-    found = true;
-    return regstatus::Success;
-  }
-  if (counted && info.subKeys == 0) return regstatus::Success;
-  std::vector<std::wstring> names;
-  if (const RegStatus st = EnumAllSubKeys(reg, h, names); st != regstatus::Success) return st;
-  const std::size_t length = path.size();
-  for (const std::wstring& name : names) {
-    RegHandle child = 0;
-    RegStatus st = reg.OpenKeyEx(h, name, regoption::OpenLink, access, child);
-    if (st == regstatus::FileNotFound) continue;   // gone meanwhile
-    if (st != regstatus::Success) return st;
-    if (!path.empty()) path += L'\\';
-    path += name;
-    st = FindLinkBelow(reg, child, access, path, found);
-    reg.CloseKey(child);
-    if (st != regstatus::Success || found) return st;
-    path.resize(length);
-  }
-  return regstatus::Success;
+  return (!counted || MayHoldValue(info, kSymbolicLinkValue)) &&
+         reg.QueryValue(h, kSymbolicLinkValue, &type, nullptr, nullptr) == regstatus::Success &&
+         type == regtype::Link;
 }
 
 }  // namespace
@@ -83,9 +61,61 @@ RegStatus FindLinkBelowOpen(RegistryPort& reg, RegHandle top, std::wstring_view 
                             std::wstring& link) {
   link.clear();
   if (!path.empty() && path.back() == L'\\') path.remove_suffix(1);
+  const std::uint32_t access = regaccess::Read | (view & regaccess::ViewMask);
+  // Depth first without recursion (a hostile tree may nest 512 levels), in
+  // the registry's order. Each sub-key is opened by its name below its
+  // parent's handle, held open on the stack, so the system resolves one
+  // name rather than the whole path again; `at` follows the walk.
+  struct Frame {
+    RegHandle h;
+    std::vector<std::wstring> names;
+    std::size_t next;
+    std::size_t length;   // of the key's path in `at`
+  };
+  std::vector<Frame> stack;
   std::wstring at(path);
-  bool found = false;
-  const RegStatus st = FindLinkBelow(reg, top, regaccess::Read | (view & regaccess::ViewMask), at, found);
+  RegStatus st = regstatus::Success;
+  const auto close = [&](RegHandle h) {
+    if (h != top) reg.CloseKey(h);
+  };
+  // True when the key is a link. A key with sub-keys goes on the stack
+  // with their list; any other is done with.
+  auto enter = [&](RegHandle h) {
+    bool more = false;
+    if (IsLinkKey(reg, h, more)) return true;
+    if (!more) {
+      close(h);
+      return false;
+    }
+    Frame f{h, {}, 0, at.size()};
+    st = EnumAllSubKeys(reg, h, f.names);
+    stack.push_back(std::move(f));
+    return false;
+  };
+  bool found = enter(top);
+  while (!found && st == regstatus::Success && !stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.names.size()) {
+      close(f.h);
+      stack.pop_back();
+      continue;
+    }
+    const std::size_t length = f.length;
+    const std::wstring& name = f.names[f.next++];
+    RegHandle child = 0;
+    const RegStatus opened = reg.OpenKeyEx(f.h, name, regoption::OpenLink, access, child);
+    if (opened == regstatus::FileNotFound) continue;   // gone meanwhile
+    if (opened != regstatus::Success) {
+      st = opened;
+      break;
+    }
+    at.resize(length);
+    if (!at.empty()) at += L'\\';
+    at += name;
+    found = enter(child);   // may move the stack: `f` is not used after this
+    if (found) close(child);
+  }
+  for (const Frame& f : stack) close(f.h);
   if (found) link = std::move(at);
   return st;
 }

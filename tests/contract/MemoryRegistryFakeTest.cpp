@@ -171,6 +171,28 @@ TEST(MemoryRegistryFake, LinksInALoopOrToNowhereFailToOpen) {
   EXPECT_TRUE(RegKeyIsLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\B", 0));
 }
 
+TEST(MemoryRegistryFake, TheLinkSearchClosesEveryKeyItOpens) {
+  MemoryRegistryScope scope;
+  MemoryRegistry& r = scope.reg();
+  // D and F each hold a plain key without sub-keys, met before the link.
+  for (const wchar_t* p :
+       {L"SOFTWARE\\T\\A\\B\\C", L"SOFTWARE\\T\\D\\A0", L"SOFTWARE\\T\\D\\E", L"SOFTWARE\\T\\F\\G"})
+    ASSERT_TRUE(Creates(r, HKEY_LOCAL_MACHINE_, p));
+  ASSERT_EQ(MakeLink(r, HKEY_LOCAL_MACHINE_, L"SOFTWARE\\T\\D\\E\\L", L"\\REGISTRY\\MACHINE\\SOFTWARE\\T\\F"), 0);
+  ASSERT_TRUE(r.SetEnumKeyFailure(HKEY_LOCAL_MACHINE_, L"SOFTWARE\\T\\A\\B", 1450));
+  // Found deep in the tree, nothing found, and a listing that fails half-way.
+  struct Case { const wchar_t* top; RegStatus status; const wchar_t* link; };
+  const Case cases[] = {{L"SOFTWARE\\T\\D", 0, L"SOFTWARE\\T\\D\\E\\L"},
+                        {L"SOFTWARE\\T\\F", 0, L""},
+                        {L"SOFTWARE\\T", 1450, L""}};
+  for (const Case& c : cases) {
+    std::wstring link;
+    EXPECT_EQ(FindLinkInTree(r, HKEY_LOCAL_MACHINE_, c.top, 0, link), c.status) << Narrow(c.top);
+    EXPECT_EQ(link, c.link) << Narrow(c.top);
+    EXPECT_EQ(r.OpenHandleCount(), 0u) << Narrow(c.top);
+  }
+}
+
 TEST(MemoryRegistryFake, ThirtyTwoBitViewRedirectsOnlyTheSplitClassesKeys) {
   MemoryRegistryScope scope;
   MemoryRegistry& r = scope.reg();
