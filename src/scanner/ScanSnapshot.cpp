@@ -31,10 +31,16 @@ TKeyNamesPtr TScanSnapshot::ClassRootNames(const std::function<bool()>& stop) {
 
 namespace {
 
-// A kept class key's table key: the bits of its view, then its path upper-cased.
-const std::wstring& ClassKeyId(std::wstring_view path, std::wstring& id) {
+// A class key's table key: the bits of its view, then its path as asked.
+const std::wstring& ViewedPath(std::wstring_view path, std::wstring& id) {
   id.assign(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
   id.append(path);
+  return id;
+}
+
+// A kept class key's table key: ViewedPath with the path upper-cased.
+const std::wstring& ClassKeyId(std::wstring_view path, std::wstring& id) {
+  ViewedPath(path, id);
   for (std::size_t i = 1; i < id.size(); ++i) id[i] = FoldUpper(id[i]);
   return id;
 }
@@ -122,9 +128,7 @@ bool TScanSnapshot::ClassKeyExists(std::wstring_view path) {
     case TClassKeyState::Absent: return false;
     case TClassKeyState::Unknown: break;
   }
-  fId.assign(1, static_cast<wchar_t>(RegAccessFor(path, true) & regaccess::ViewMask));
-  fId.append(path);
-  const THashedText asked = THashedText::Of(fId);
+  const THashedText asked = THashedText::Of(ViewedPath(path, fId));
   if (auto it = fClassKeyExists->find(asked); it != fClassKeyExists->end()) return it->second;
   const bool exists = RegKeyExistsOrDenied(HKEY_CLASSES_ROOT_, path);
   fClassKeyExists->emplace(THashedText{asked.hash, ArenaText(fId)}, exists);
