@@ -169,8 +169,7 @@ TBackupExpectation::Outcome TBackupExpectation::CaptureTree(RegHandle root, cons
       why = L"cannot read " + Where(root, path, value) + L": " + SystemMessage(status);
       return Outcome::Failed;
     };
-    std::uint32_t linkType = 0;
-    if (reg.QueryValue(h, kSymbolicLinkValue, &linkType, nullptr, nullptr) == 0 && linkType == regtype::Link) {
+    if (OpenKeyIsLink(reg, h)) {
       reg.CloseKey(h);
       why = path == top ? Where(root, path) + L" is a registry link"
                         : L"the key holds a registry link: " + Where(root, path);

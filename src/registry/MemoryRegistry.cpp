@@ -103,9 +103,10 @@ struct MemoryRegistry::Node {
   bool link = false;   // created with REG_OPTION_CREATE_LINK
   RegStatus enumFailure = 0;
   // QueryInfoKey's longest names and data of this key alone, kept until
-  // its sub-keys or values change: checks ask about the same keys again and again, and
-  // counting visits every name. Readers may fill them side by side (under
-  // the shared lock), so they are atomic; writers clear them (Changed).
+  // its sub-keys or values change: checks ask about the same keys again
+  // and again, and finding them visits every name. Readers may fill them
+  // side by side (under the shared lock), so they are atomic; writers
+  // clear them (Changed).
   struct Counts {
     std::atomic<bool> known{false};
     std::atomic<std::uint32_t> maxSubKeyLen{0}, maxValueNameLen{0}, maxValueLen{0};

@@ -9,10 +9,15 @@ bool RegKeyIsLink(RegistryPort& reg, RegHandle root, std::wstring_view path, std
   if (reg.OpenKeyEx(root, path, regoption::OpenLink, regaccess::QueryValue | (view & regaccess::ViewMask), h) !=
       regstatus::Success)
     return false;
-  std::uint32_t type = 0;
-  const RegStatus st = reg.QueryValue(h, kSymbolicLinkValue, &type, nullptr, nullptr);
+  const bool link = OpenKeyIsLink(reg, h);
   reg.CloseKey(h);
-  return st == regstatus::Success && type == regtype::Link;
+  return link;
+}
+
+bool OpenKeyIsLink(RegistryPort& reg, RegHandle key) {
+  std::uint32_t type = 0;
+  return reg.QueryValue(key, kSymbolicLinkValue, &type, nullptr, nullptr) == regstatus::Success &&
+         type == regtype::Link;
 }
 
 namespace {
@@ -49,10 +54,7 @@ bool IsLinkKey(RegistryPort& reg, RegHandle h, bool& mayHaveSubKeys) {
   RegKeyInfo info;
   const bool counted = reg.QueryInfoKey(h, info) == regstatus::Success;
   mayHaveSubKeys = !counted || info.subKeys > 0;
-  std::uint32_t type = 0;
-  return (!counted || MayHoldValue(info, kSymbolicLinkValue)) &&
-         reg.QueryValue(h, kSymbolicLinkValue, &type, nullptr, nullptr) == regstatus::Success &&
-         type == regtype::Link;
+  return (!counted || MayHoldValue(info, kSymbolicLinkValue)) && OpenKeyIsLink(reg, h);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace hw {
 // Whether the key at `path` is a link: opened as a link, it holds the link
 // value with type REG_LINK. False when it does not open.
 bool RegKeyIsLink(RegistryPort& reg, RegHandle root, std::wstring_view path, std::uint32_t view);
+// The same for a key opened as a link: it holds the link value with type REG_LINK.
+bool OpenKeyIsLink(RegistryPort& reg, RegHandle key);
 
 // Every sub-key name / value name of an open key. Success only when the
 // enumeration ended with "no more items"; any other status is returned and
